@@ -98,6 +98,12 @@ std::optional<QTime> parseStoredTime(const QString& text) {
     return std::nullopt;
 }
 
+std::optional<QString> storedTimeHHmm(const QString& text) {
+    const auto t = parseStoredTime(text);
+    if (!t) return std::nullopt;
+    return t->toString(QStringLiteral("HHmm"));
+}
+
 std::optional<QDateTime> parseStoredDateTime(const QString& date, const QString& time) {
     const auto d = parseStoredDate(date);
     const auto t = parseStoredTime(time);

@@ -30,6 +30,9 @@ QString shortDateText(const QDate& d);
 std::optional<QDate> parseStoredDate(const QString& text);
 std::optional<QTime> parseStoredTime(const QString& text);
 std::optional<QDateTime> parseStoredDateTime(const QString& date, const QString& time);
+// A stored QSOTime that reads as a time, as the four digits of its hour and minute ("14:5"
+// gives "1405"); nothing when it does not read. The submission and export files share it.
+std::optional<QString> storedTimeHHmm(const QString& text);
 
 // Local date and time plus the UTC offset (hours, applied as offset x 60 minutes).
 QDateTime addUtcOffset(const QDateTime& local, float offsetHours);

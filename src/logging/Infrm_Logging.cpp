@@ -183,6 +183,11 @@ void Infrm::DupeLockout() {
 void Infrm::LogRoverCounties() {
     StationSettings& st = app_.station();
     const RoverCountyList& list = *roverCounties_;
+    // Every copy is the contact just made: what was received comes from it. The call box's
+    // leave handler fills the boxes from the station's earliest contact, a hint that is wrong
+    // for a mobile station met before in another county.
+    const QSORecord& made = std::as_const(app_.log())[app_.log().QSOCount];
+    const QString name = made.NameRcvd, spc = made.SPC, county = made.CountyRcvd;
     try {
         const int entries = list.count();
         for (int p = 0; p < entries; ++p) {
@@ -198,7 +203,11 @@ void Infrm::LogRoverCounties() {
             // run now, the call box's leave handler among them, or that handler would run while
             // this county's copy is being stored and take the copy for a duplicate of itself.
             Control::runPendingFocusHandlers();
-            if (app_.run().EntryCheckFlags.DupeFlag == 0) Mains();
+            if (app_.run().EntryCheckFlags.DupeFlag != 0) continue;
+            txtRSTR->setText(name);
+            txtCntry->setText(spc);
+            txtSec->setText(county);
+            Mains();
         }
     } catch (const Error&) {
         platform().beeper.beep();

@@ -82,9 +82,12 @@ QString bandName(const QString& band) {
     return band + QLatin1Char('M');
 }
 
-// "14:05:33" gives 1405, "9:05" gives 0905, an empty time 0000.
+// "14:05:33" gives 1405, "9:05" gives 0905, an edited "14:5" 1405, as the Cabrillo line reads
+// them. A time that does not read keeps its digits around the first colon, and an empty time
+// gives 0000.
 QString timeText(const QString& qsoTime) {
     QString t = trimBlanks(qsoTime);
+    if (const auto read = storedTimeHHmm(t)) return *read;
     const qsizetype colon = t.indexOf(QLatin1Char(':'));
     if (colon >= 0) t = t.left(colon) + t.mid(colon + 1, 2);
     t = t.left(4);

@@ -45,8 +45,7 @@ QString dateText(const QString& stored) {
 }
 
 QString timeText(const QString& stored) {
-    const auto t = parseStoredTime(stored);
-    return t ? t->toString(QStringLiteral("HHmm")) : stored;
+    return storedTimeHHmm(stored).value_or(stored);
 }
 
 // Contest checkers read the file as printable ASCII. Every value is folded the way the ADIF export

@@ -186,33 +186,33 @@ void EditContactDialog::countyKeyPress(TextBox* b, int& KeyAscii, bool everyLett
     setBoxStateOf(*b, state);
 }
 
-void EditContactDialog::leaveCheck(const Row& row) {
+bool EditContactDialog::leaveCheck(const Row& row) {
     TextBox* b = box(row.field);
     Label* m = mark(row.field);
     Beeper& beeper = platform().beeper;
     const QString text = b->Text();
     switch (row.check) {
         case LeaveCheck::None:
-            return;
+            return true;
         case LeaveCheck::Band:
         case LeaveCheck::Mode: {
             const bool ok = row.check == LeaveCheck::Band ? IsEditBand(text) : IsEditMode(text);
             m->setVisible(!ok);
-            if (ok) return;
+            if (ok) return true;
             beeper.beep();
             b->SetFocus();
-            return;
+            return false;
         }
         case LeaveCheck::Date:
-            if (ReadsAsEditDate(text)) return;
+            if (ReadsAsEditDate(text)) return true;
             dateMessage();
             b->SetFocus();
-            return;
+            return false;
         case LeaveCheck::Time:
-            if (ReadsAsEditTime(text)) return;
+            if (ReadsAsEditTime(text)) return true;
             timeMessage();
             b->SetFocus();
-            return;
+            return false;
         case LeaveCheck::CountyOrEmpty:
         case LeaveCheck::County: {
             auto& flags = app_.run().EntryCheckFlags;
@@ -221,14 +221,29 @@ void EditContactDialog::leaveCheck(const Row& row) {
             if (PassesEditCountyCheck(app_.tables().counties, text,
                                       row.check == LeaveCheck::CountyOrEmpty)) {
                 flags.BadCountyFlag = 0;
-                return;
+                return true;
             }
             beeper.beep();
             m->setVisible(true);
             b->SetFocus();
-            return;
+            return false;
         }
     }
+    return true;
+}
+
+bool EditContactDialog::boxesPassTheirLeaveChecks() {
+    // Enter runs Done without leaving its box, and a box filled from the record was never left:
+    // each box with a mark is checked here as leaving it would check it, in tab order, and the
+    // first one refused is told and takes the focus. Date and time are Done's own checks.
+    for (const Row& row : rows_) {
+        if (row.check == LeaveCheck::None || row.check == LeaveCheck::Date ||
+            row.check == LeaveCheck::Time) {
+            continue;
+        }
+        if (!leaveCheck(row)) return false;
+    }
+    return true;
 }
 
 void EditContactDialog::dateMessage() {
@@ -256,6 +271,7 @@ void EditContactDialog::cmdDone_Click() {
     }
     const bool inState = exchange_ == Exchange::InState;
     if (inState && txtEditPre->Text().size() < 3) txtEditPre->setText(txtEditPre->Text().toUpper());
+    if (!boxesPassTheirLeaveChecks()) return;
     if (!ReadsAsEditTime(txtEditTime->Text())) {
         timeMessage();
         txtEditTime->SetFocus();

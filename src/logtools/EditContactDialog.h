@@ -1,9 +1,10 @@
 // The edit-contact dialogs ("Edit Contact Entry"): one contact of the log shown in boxes, the
-// keys filtered as they are typed, some boxes checked when they are left, and on "Done" the date
-// and time checked, the other records scanned for a duplicate and, when the edit passes, the
-// boxes written back into the row. The dialog changes memory only; its logging window rewrites
-// "log.txt" and reloads once the dialog has ended. When the edit repeats another contact it
-// offers "Delete Dupe", which hands the edited record to the window's own deletion.
+// keys filtered as they are typed, some boxes checked when they are left, and on "Done" those
+// boxes checked again, the date and time checked, the other records scanned for a duplicate and,
+// when the edit passes, the boxes written back into the row. The dialog changes memory only; its
+// logging window rewrites "log.txt" and reloads once the dialog has ended. When the edit repeats
+// another contact it offers "Delete Dupe", which hands the edited record to the window's own
+// deletion.
 //
 // DEEditInfrm (the in-state window's) and DEEditOut (the out-of-state window's) are twins over
 // this base: each gives only its rows of boxes and marks, its size and its owner.
@@ -66,7 +67,9 @@ class EditContactDialog : public Form {
     void keyPress(const Row& row, int& KeyAscii);
     void stateKeyPress(TextBox* b, int& KeyAscii);
     void countyKeyPress(TextBox* b, int& KeyAscii, bool everyLetter);
-    void leaveCheck(const Row& row);
+    // False when the box refuses its text: told, marked and focused as leaving the box does.
+    bool leaveCheck(const Row& row);
+    bool boxesPassTheirLeaveChecks();
     void dateMessage();
     void timeMessage();
     EditedContact gathered() const;

@@ -93,6 +93,15 @@ void frmCountyChange::Form_Load() {
 void frmCountyChange::Command1_Click() {
     // Stored as typed: Enter does not check the county, only leaving the box does.
     app_.station().OwnCounty = Text1->Text();
+    // A county other than the line's first means the rover has left the county line: its further
+    // counties no longer count, so each contact is logged once, from the county shown. Going back
+    // to a line means listing it again.
+    if (frmCountyChangeRover* rover = app_.forms().countyChangeRoverSlot().peek()) {
+        ListBox& line = *rover->List1;
+        if (line.ListCount() > 0 && line.List(0).compare(Text1->Text(), Qt::CaseInsensitive) != 0) {
+            line.Clear();
+        }
+    }
     WriteQSOPref(app_.station(), platform().files);
     Hide();
 }

@@ -1,6 +1,7 @@
 // The own-county dialog ("County Change"): a rover types the county it now operates from, which
 // becomes OwnCounty and is saved in "QSOpref.txt". A rover on a county line opens the rover
-// county list from here (frmCountyChangeRover), whose first county then becomes the own county.
+// county list from here (frmCountyChangeRover), whose first county then becomes the own county;
+// any other county stored here ends the line and empties that list.
 // Opened modally by the in-state window's "Cha&nge County" and unloaded after.
 #pragma once
 

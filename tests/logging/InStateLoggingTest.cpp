@@ -3,6 +3,8 @@
 // mended on the way (the county refill, the midnight stamp).
 #include "logging/LogTallies.h"
 #include "logging/LoggingFixture.h"
+#include "logstore/AdifExport.h"
+#include "logtools/Cabrillo.h"
 #include "platform/Error.h"
 #include "support/KeyingRecorder.h"
 
@@ -348,6 +350,53 @@ TEST_F(InStateLoggingTest, ARoverLogsOnceForEachCountyOfTheLine) {
     EXPECT_EQ(t.app().station().OwnCounty, QStringLiteral("AIT"));
     EXPECT_EQ(w().Label25->Caption(), QStringLiteral("AIT"));
     EXPECT_EQ(w().RoverLogIndex, 0);
+}
+
+// A mobile station met before from AIT, worked from FAI on the ISA/KNB line: the call box's hint
+// offers AIT for each copy, but every copy is the contact just made, in the log and in the files
+// made from it.
+TEST_F(InStateLoggingTest, EveryRoverCopyHoldsTheCountyJustWorked) {
+    StationSettings& st = t.app().station();
+    st.RoverFlag = 1;
+    st.OwnCounty = QStringLiteral("ISA");
+    writeLog({contact("WB0WWW/M", "MN", "AIT", "20", "ISA")});
+    openIn();
+    w().cmdLogOn->Press();
+    settle();
+    ListedCounties line({QStringLiteral("ISA"), QStringLiteral("KNB")});
+    w().setRoverCountyList(&line);
+    enter("WB0WWW/M", "WALT", "MN", "FAI");
+    EXPECT_EQ(stored(),
+              (QStringList{"WB0WWW/M/MN/AIT/ISA", "WB0WWW/M/MN/FAI/ISA", "WB0WWW/M/MN/FAI/KNB"}));
+    const QSOLog& log = t.app().log();
+    ASSERT_EQ(log.QSOCount, 3);
+    EXPECT_EQ(log[3].NameRcvd, QStringLiteral("WALT"));
+    EXPECT_EQ(t.readFile(QStringLiteral("log.txt")),
+              encodeRecord(log[1]) + encodeRecord(log[2]) + encodeRecord(log[3]));
+
+    CabrilloInput cabrillo;
+    cabrillo.station = &st;
+    cabrillo.inState = true;
+    // From the own county on: the county sent, the call, the name and the county received.
+    QStringList worked;
+    for (const QByteArray& l : CabrilloFile(cabrillo, log).split('\n')) {
+        if (l.contains("WB0WWW/M")) worked << QString::fromLatin1(l).simplified().section(' ', 7);
+    }
+    EXPECT_EQ(worked, (QStringList{"ISA WB0WWW/M AL AIT", "ISA WB0WWW/M WALT FAI",
+                                   "KNB WB0WWW/M WALT FAI"}));
+
+    const std::vector<DXCCRow> dxcc{{QStringLiteral("USA"), 291}};
+    ExportInputs adif;
+    adif.contestState = st.ContestState;
+    adif.dxcc = &dxcc;
+    adif.counties = &t.app().tables().counties;
+    QList<QByteArray> counties;
+    for (const QByteArray& tag :
+         AdifFile(log, adif, kProgramVersion, t.clock().localNow()).split('<')) {
+        if (tag.startsWith("Cnty:")) counties << tag;
+    }
+    EXPECT_EQ(counties, (QList<QByteArray>{"Cnty:9>MN,Aitkin ", "Cnty:12>MN,Faribault ",
+                                           "Cnty:12>MN,Faribault "}));
 }
 
 // Typed and entered from the state box, as an operator does: the copies for the further

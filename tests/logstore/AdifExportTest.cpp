@@ -163,6 +163,10 @@ TEST_F(AdifExportTest, InStateLogMapsStatesProvincesAndCountries) {
         contact(QStringLiteral("AL7LLL"), QStringLiteral("SAM"), QStringLiteral("AK"), QString(),
                 QStringLiteral("2026/09/12"), QStringLiteral("16:08:00"), QStringLiteral("CW"),
                 QStringLiteral("20"), QString()),
+        // A time edited to "14:5" is read as a time, as the Cabrillo line reads it: 1405.
+        contact(QStringLiteral("N0MMM"), QStringLiteral("MAX"), QStringLiteral("SD"), QString(),
+                QStringLiteral("2026/09/12"), QStringLiteral("14:5"), QStringLiteral("CW"),
+                QStringLiteral("20"), QString()),
     });
     t.dialogs().answerInput(QStringLiteral("5   "));  // a power typed with trailing blanks
     t.dialogs().answerInputCancel();                  // no comment: <eor> follows the name

@@ -217,6 +217,55 @@ TEST_F(CountyChangeTest, ARoverOnACountyLineLogsEachContactOnceForEveryCounty) {
     EXPECT_EQ(roverSlot().peek(), nullptr);
 }
 
+// A rover leaves the HEN/WRI line for STR with the plain dialog: the line ends there, so each
+// contact is logged once, from the county shown, and the own county stays STR. Confirming the
+// line's first county keeps the line.
+TEST_F(CountyChangeTest, APlainChangeToACountyOffTheLineEndsTheLine) {
+    changeCounty([&](frmCountyChange& own) {
+        roverList(own, [&](frmCountyChangeRover& d) {
+            d.Text1->setSelStart(0);
+            add("w");
+            add("h");
+            d.Command1->Press();
+        });
+    });
+    changeCounty([&](frmCountyChange&) { type(QStringLiteral("\n")); });
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("HEN"), QStringLiteral("WRI")}));
+    w().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
+    const auto logContact = [&](const char* call, const char* spc, const char* county) {
+        t.clock().advance(60 * 1000);
+        w().txtCall->setText(QString::fromLatin1(call));
+        w().txtRSTR->setText(QStringLiteral("SUE"));
+        w().txtCntry->setText(QString::fromLatin1(spc));
+        w().txtSec->setText(QString::fromLatin1(county));
+        w().Mains();
+        settle();
+    };
+    logContact("K0ABC", "MN", "STE");
+
+    changeCounty([&](frmCountyChange& d) {
+        type(QStringLiteral("st\n"));
+        EXPECT_EQ(d.Text1->Text(), QStringLiteral("STR"));
+    });
+    EXPECT_TRUE(entries().isEmpty());
+    EXPECT_EQ(w().Label25->Caption(), QStringLiteral("STR"));
+    w().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
+    logContact("W1AW", "OH", "");
+    logContact("K0XYZ", "MN", "STE");
+
+    QStringList sent;
+    const QSOLog& log = t.app().log();
+    for (int r = 1; r <= log.QSOCount; ++r)
+        sent << log[r].Call + QLatin1Char('/') + log[r].CountySent;
+    EXPECT_EQ(sent, (QStringList{"K0ABC/HEN", "K0ABC/WRI", "W1AW/STR", "K0XYZ/STR"}));
+    EXPECT_EQ(t.readFile(kLogFile).count('\n'), 4);
+    EXPECT_EQ(t.app().station().OwnCounty, QStringLiteral("STR"));
+    EXPECT_EQ(w().Label25->Caption(), QStringLiteral("STR"));
+    EXPECT_EQ(savedOwnCounty(), QStringLiteral("\"STR\""));
+}
+
 TEST_F(CountyChangeTest, AnEmptyRoverListLeavesTheOwnCountyBoxAsItStands) {
     changeCounty([&](frmCountyChange& own) {
         type(QStringLiteral("st"));

@@ -158,8 +158,8 @@ TEST_F(EditDialogTest, OutOfStateDoneRemovesBlanksAroundCallNamesAndCounty) {
         retype(d.txtEditCall, QStringLiteral("k1aa "));
         retype(d.txtEditCk, QStringLiteral(" sue "));
         retype(d.txtEditNum, QStringLiteral(" joe"));
-        // Compared with the blank, K1AA is not found again; Enter runs Done without the check.
-        retype(d.txtEditPre, QStringLiteral("hen \n"));
+        // Compared with the blank, K1AA is not found again.
+        retype(d.txtEditPre, QStringLiteral("hen\n"));
     });
     EXPECT_EQ(beeps(), start);
     const QSORecord& q = t.app().log()[2];
@@ -395,15 +395,78 @@ TEST_F(EditDialogTest, DateAndTimeMustReadAsSuch) {
         EXPECT_EQ(t.dialogs().messages().back().title, QStringLiteral("Invalid Date Format!"));
         EXPECT_EQ(QApplication::focusWidget(), d.txtEditDate);
         EXPECT_TRUE(d.isVisible());
-        type(QStringLiteral("2026/9/13"));
-        // Enter in the band box stores a band its leave check would refuse.
-        retype(d.Text1, QStringLiteral("17\n"));
+        type(QStringLiteral("2026/9/13\n"));
     });
     const QSORecord& q = t.app().log()[1];
     EXPECT_EQ(q.QSODate, QStringLiteral("2026/9/13"));  // as typed
     EXPECT_EQ(q.QSOTime, QStringLiteral("9:05"));
-    EXPECT_EQ(q.Band, QStringLiteral("17"));
 }
+
+// Enter runs Done from any box, and Done stores nothing that leaving a box would refuse: the
+// refusal is told as leaving the box tells it (its mark and one beep), the focus goes to the
+// box, and the dialog stays open with the log as it was.
+struct EnterCase {
+    const char* name;
+    bool inState;
+    EditField field;
+    const char* keys;
+};
+
+class EnterRefusalTest : public EditDialogTest, public ::testing::WithParamInterface<EnterCase> {};
+
+TEST_P(EnterRefusalTest, EnterStoresNothingThatLeavingTheBoxWouldRefuse) {
+    const EnterCase& c = GetParam();
+    if (c.inState) {
+        openInState();
+    } else {
+        openOutOfState();
+    }
+    edit(2, [&](EditContactDialog& d) {
+        TextBox* box = d.box(c.field);
+        Label* mark = d.mark(c.field);
+        const QString was = box->Text();
+        retype(box, QString::fromLatin1(c.keys));
+        const QString refused = box->Text();
+        EXPECT_EQ(refused.toUpper(), QString::fromLatin1(c.keys).toUpper());
+        int start = beeps();
+        type(QStringLiteral("\n"));
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(mark->Visible());
+        EXPECT_EQ(mark->Caption(), QStringLiteral("   Invalid!"));
+        EXPECT_EQ(beeps(), start + 1);
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        // Tab tells the same.
+        mark->setVisible(false);
+        key(Qt::Key_Tab);
+        EXPECT_TRUE(mark->Visible());
+        EXPECT_EQ(beeps(), start + 2);
+        EXPECT_EQ(QApplication::focusWidget(), box);
+
+        // A value the box was never left with, as a record can bring it, is refused all the
+        // same, whichever box Enter is pressed in.
+        box->setText(was);
+        d.txtEditCall->SetFocus();
+        settle();
+        box->setText(refused);
+        start = beeps();
+        type(QStringLiteral("\n"));
+        EXPECT_TRUE(mark->Visible());
+        EXPECT_EQ(beeps(), start + 1);
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        EXPECT_TRUE(d.isVisible());
+        d.Hide();
+    });
+    EXPECT_EQ(t.readFile(kLogFile), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BandModeAndCountyBoxes, EnterRefusalTest,
+    ::testing::Values(EnterCase{"InStateMode", true, EditField::Mode, "ssb"},
+                      EnterCase{"InStateBand", true, EditField::Band, "17"},
+                      EnterCase{"InStateCounty", true, EditField::CountyRcvd, "wrx"},
+                      EnterCase{"InStateCountySent", true, EditField::CountySent, "wrx"},
+                      EnterCase{"OutOfStateCounty", false, EditField::CountyRcvd, "hem"}),
+    [](const ::testing::TestParamInfo<EnterCase>& info) { return info.param.name; });
 
 TEST_F(EditDialogTest, DeleteDupeHandsTheEditedRecordToTheWindowsDeletion) {
     openOutOfState();
