@@ -494,13 +494,13 @@ void MemoryFullLog(benchmark::State& state) {
     state.counters["kept_after_MB"] = after - base;
 }
 
-// The log list's column fit on a full log, as a resize runs it, against its baseline in the same
-// loop: the same fit made for the least call alone, as it was before the call column held the
-// log's widest call. Beside them, the fit that walks the whole log for its widest call first.
-// Then a refill of the last 20 rows, and what keeping the widest call adds to it now, beside what
-// the walk over the rows shown added.
+// The log list's column fit on a full log as a contest leaves it, as a resize runs it, against
+// its baseline in the same loop: the same fit made for the least call alone, as it was before
+// the call column held the log's widest call. Beside them, the fit that walks the whole log for
+// its widest call first. Then a refill of the last 20 rows, and what keeping the widest call
+// adds to it now, beside what the walk over the rows shown added.
 void ColumnFitVsBaseline(benchmark::State& state) {
-    Fixture fx(state.range(0) == 1, qf::kLogCapacity);
+    Fixture fx(state.range(0) == 1, qf::kLogCapacity, true);
     LoggingWindow& w = *fx.window;
     const qf::QSOLog& log = fx.app->log();
     std::vector<double> fit, base, walk, refill, keep, shownWalk;
