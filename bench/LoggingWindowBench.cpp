@@ -1,17 +1,19 @@
 // Both logging windows at full contest size (11000 contacts), each against its baseline in the
 // same run: one Enter that checks, stores, appends with its sync and refreshes, against one bare
 // durable append of the same record in the same folder; the reload (LoadLogAndRefresh) against a
-// raw open, read and close of the same file; one UpdateRates; and one character typed into the
+// raw open, read and close of the same file; one UpdateRates; one character typed into the
 // call box (the possible-dupes scan of the whole log and, in the in-state window, the prefix
-// lookup), against the same key typed into a bare line edit.
+// lookup), against the same key typed into a bare line edit; and the log list's column fit,
+// against the same fit without the log's widest call.
 //
-// The paired benchmarks (ReloadVsRawRead, KeyInCallBox, EnterVsSync, MemoryFullLog) take both
-// sides in one loop, interleaved, so a busy machine slows both alike; each prints its ratio or
-// its margin as counters (times in ms).
+// The paired benchmarks (ReloadVsRawRead, KeyInCallBox, EnterVsSync, ColumnFitVsBaseline,
+// MemoryFullLog) take both sides in one loop, interleaved, so a busy machine slows both alike;
+// each prints its ratio or its margin as counters (times in ms).
 #include "BenchServices.h"
 #include "app/App.h"
 #include "app/Forms.h"
 #include "logging/CountryLookup.h"
+#include "logging/WidestCall.h"
 #include "logstore/LogStore.h"
 
 #include <benchmark/benchmark.h>
@@ -28,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -491,7 +494,69 @@ void MemoryFullLog(benchmark::State& state) {
     state.counters["kept_after_MB"] = after - base;
 }
 
+// The log list's column fit on a full log as a contest leaves it, as a resize runs it, against
+// its baseline in the same loop: the same fit made for the least call alone, as it was before
+// the call column held the log's widest call. Beside them, the fit that walks the whole log for
+// its widest call first. Then a refill of the last 20 rows, and what keeping the widest call
+// adds to it now, beside what the walk over the rows shown added.
+void ColumnFitVsBaseline(benchmark::State& state) {
+    Fixture fx(state.range(0) == 1, qf::kLogCapacity, true);
+    LoggingWindow& w = *fx.window;
+    const qf::QSOLog& log = fx.app->log();
+    std::vector<double> fit, base, walk, refill, keep, shownWalk;
+    const auto timed = [](std::vector<double>& into, const auto& fn) {
+        const auto t = Clock::now();
+        fn();
+        into.push_back(msSince(t));
+    };
+    int round = 0;
+    for (auto _ : state) {
+        // Each in turn first, so no one of them always finds the caches warm.
+        for (int k = 0; k < 3; ++k) {
+            switch ((round + k) % 3) {
+                case 0:
+                    timed(fit, [&] { w.fitLogListColumns(); });
+                    break;
+                case 1:
+                    timed(base, [&] { w.fitLogListColumnsFor(qf::NarrowestWidestCall()); });
+                    break;
+                default:
+                    timed(walk, [&] {
+                        w.fitLogListColumnsFor(qf::WidestCallIn(
+                            log, QFontMetricsF(w.ListView1->font()), 1, log.QSOCount));
+                    });
+                    break;
+            }
+        }
+        w.fitLogListColumns();
+        timed(refill, [&] { w.FillLogList(); });
+        timed(keep, [&] { w.keepCallWhole(); });
+        timed(shownWalk, [&] {
+            const QFontMetricsF fm(w.ListView1->font());
+            benchmark::DoNotOptimize(
+                fm.horizontalAdvance(qf::WidestCallIn(log, fm, log.QSOCount - 19, log.QSOCount)));
+        });
+        state.SetIterationTime(fit.back() / 1000);
+        ++round;
+    }
+    state.counters["fit_med"] = percentile(fit, 0.5);
+    state.counters["fit_p90"] = percentile(fit, 0.9);
+    state.counters["baseline_med"] = percentile(base, 0.5);
+    state.counters["baseline_p90"] = percentile(base, 0.9);
+    state.counters["ratio_med"] = percentile(fit, 0.5) / percentile(base, 0.5);
+    state.counters["walk_fit_med"] = percentile(walk, 0.5);
+    state.counters["refill_med"] = percentile(refill, 0.5);
+    state.counters["keep_us_med"] = percentile(keep, 0.5) * 1000;
+    state.counters["shown_walk_us_med"] = percentile(shownWalk, 0.5) * 1000;
+}
+
 // Argument 0: the out-of-state window; 1: the in-state window.
+BENCHMARK(ColumnFitVsBaseline)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(400)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(MemoryFullLog)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReloadVsRawRead)
     ->ArgsProduct({{0, 1}, {0, 1, 2}})

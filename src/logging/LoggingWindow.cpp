@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "logging/LogIndex.h"
+#include "logging/WidestCall.h"
 #include "platform/Colors.h"
 
 namespace qf {
@@ -23,6 +24,7 @@ LoggingWindow::LoggingWindow(App& app, QString name, Kind kind)
       app_(app),
       kind_(kind),
       index_(std::make_unique<LogIndex>()) {
+    widestCall_ = std::make_unique<WidestCall>();
     KeyPreview = true;
     setFontName(QStringLiteral("Arial"));
     setFontSize(8.25);

@@ -23,6 +23,7 @@ namespace qf {
 
 class App;
 class LogIndex;
+class WidestCall;
 struct LogSummary;
 enum class EntryBox;
 enum class Exchange;
@@ -178,12 +179,17 @@ class LoggingWindow : public Form {
     void mnuTaskbar_Click();
     void ApplyFormSize();
     // Lays the log-list columns out across the width the list shows (ColumnFit.h): every column
-    // in view, no sideways scrolling, each text whole as far as the room allows. Run by the load
-    // once fonts and counties are settled, and again when the taskbar layout resizes the list.
+    // in view, no sideways scrolling, each text whole as far as the room allows, the log's widest
+    // call included. Run by the load once fonts and counties are settled, and again when the
+    // taskbar layout resizes the list.
     void fitLogListColumns();
-    // Lays the columns out again when `call` is wider than every call the last fit made room
-    // for, so a call is never shown shortened.
-    void keepCallWhole(const QString& call);
+    // The same fit with the call column made for `widestCall`: the fit itself, apart from
+    // finding the log's widest call (the benchmark's baseline lays out with the least).
+    void fitLogListColumnsFor(const QString& widestCall);
+    // Lays the columns out again when the log's widest call is no longer the one the last fit
+    // made room for (a contact or an edit brought a wider one, or an edit took it away), so a
+    // call is never shown shortened.
+    void keepCallWhole();
     void TaskbarLayout();
     void PlaceCountyLists();
 
@@ -263,9 +269,7 @@ class LoggingWindow : public Form {
     // The texts the twins' log lists share: a full log's record number, the widest call, a
     // long name, the own name, a date and time, the modes, the bands, the county abbreviations.
     QStringList widestRecordNumbers() const;
-    QStringList widestCalls() const;  // the fit's own, found once per fit
-    // The widest of records first to last's calls, and at least a mobile call of wide letters.
-    QString widestCall(int first, int last) const;
+    QStringList widestCalls() const;  // the one the fit is making room for
     QStringList widestNames() const;
     QStringList ownNames() const;
     QStringList widestDateTimes() const;
@@ -361,8 +365,12 @@ class LoggingWindow : public Form {
     bool logListShows(int first, int last) const;
     // The log-list widths, in twips, as the load built them: every fit starts from these.
     std::vector<double> logListDesign_;
-    // The widest call the last fit made room for; empty before the first.
+    // The widest call the last fit made room for, and its width at the list's font then; empty
+    // before the first.
     QString fittedCall_;
+    double fittedCallWidth_ = 0;
+    // The log's widest call, kept as contacts come and go.
+    std::unique_ptr<WidestCall> widestCall_;
 
     Kind kind_;
     std::unique_ptr<LogIndex> index_;

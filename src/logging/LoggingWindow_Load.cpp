@@ -9,6 +9,7 @@
 #include "spots/Spotting.h"
 #include "logging/ColumnFit.h"
 #include "logging/LoggingWindow.h"
+#include "logging/WidestCall.h"
 #include "logstore/LogStore.h"
 #include "platform/Error.h"
 
@@ -18,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 
 namespace qf {
 
@@ -291,6 +291,10 @@ void LoggingWindow::TaskbarLayout() {
 }
 
 void LoggingWindow::fitLogListColumns() {
+    fitLogListColumnsFor(widestCall_->sync(app_.log(), ListView1->font()));
+}
+
+void LoggingWindow::fitLogListColumnsFor(const QString& widestCall) {
     if (logListDesign_.empty()) {
         for (int c = 0; c < ListView1->columnCount(); ++c) {
             logListDesign_.push_back(ListView1->columnWidth(c));
@@ -302,7 +306,8 @@ void LoggingWindow::fitLogListColumns() {
     const QFontMetricsF head(ListView1->header()->font());
     const double cellMargin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListView1) + 1);
     const double headMargin = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, ListView1->header());
-    fittedCall_ = widestCall(1, app_.log().QSOCount);  // what widestCalls() gives the twins
+    fittedCall_ = widestCall;  // what widestCalls() gives the twins
+    fittedCallWidth_ = cell.horizontalAdvance(widestCall);
     const std::vector<LogListTexts> texts = logListWidestTexts();
     std::vector<ColumnNeed> needs;
     for (int c = 0; c < ListView1->columnCount(); ++c) {
@@ -332,10 +337,10 @@ void LoggingWindow::fitLogListColumns() {
     }
 }
 
-void LoggingWindow::keepCallWhole(const QString& call) {
-    if (fittedCall_.isEmpty()) return;  // not laid out yet: the load's fit measures every call
-    const QFontMetricsF fm(ListView1->font());
-    if (fm.horizontalAdvance(call) > fm.horizontalAdvance(fittedCall_)) fitLogListColumns();
+void LoggingWindow::keepCallWhole() {
+    if (fittedCall_.isEmpty()) return;  // not laid out yet: the load's fit makes room for it
+    widestCall_->sync(app_.log(), ListView1->font());
+    if (widestCall_->width() != fittedCallWidth_) fitLogListColumns();
 }
 
 QStringList LoggingWindow::widestRecordNumbers() const { return {QString::number(kLogCapacity)}; }
@@ -344,34 +349,6 @@ QStringList LoggingWindow::widestRecordNumbers() const { return {QString::number
 // widest call of the log, and at least a six-character call of wide letters signing mobile. The
 // call box takes at most 12 characters, so the column stays bounded.
 QStringList LoggingWindow::widestCalls() const { return {fittedCall_}; }
-
-QString LoggingWindow::widestCall(int first, int last) const {
-    const QFontMetricsF fm(ListView1->font());
-    QString widest = QStringLiteral("WB0WWW/M");
-    double widestWidth = fm.horizontalAdvance(widest);
-    // No character a call box lets through is wider than this, so most calls are passed over by
-    // their length alone and a full log is scanned quickly.
-    double charWidth = 0;
-    for (const char c : std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/")) {
-        charWidth = std::max(charWidth, fm.horizontalAdvance(QLatin1Char(c)));
-    }
-    const auto callCharacters = [](const QString& call) {
-        return std::all_of(call.begin(), call.end(), [](QChar c) {
-            return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'/';
-        });
-    };
-    const QSOLog& log = app_.log();
-    for (int r = std::max(first, 1); r <= std::min(last, log.QSOCount); ++r) {
-        const QString& call = std::as_const(log)[r].Call;
-        if (call.size() * charWidth <= widestWidth && callCharacters(call)) continue;
-        const double width = fm.horizontalAdvance(call);
-        if (width > widestWidth) {
-            widest = call;
-            widestWidth = width;
-        }
-    }
-    return widest;
-}
 
 QStringList LoggingWindow::widestNames() const { return {QStringLiteral("JONATHAN")}; }
 

@@ -105,8 +105,11 @@ void WavePlayer::setCommand(const QString& command) {
         if (started_) stopSound();
         started_ = true;
         stopped_ = false;
-        startTick_ = clock_.tickMs();
         startSound(info_, openPath_);
+        // Counted from when the device has taken the sound, not from when it was asked: a sound
+        // server slow to take the stream would otherwise end the message by our clock while its
+        // tail still goes out, and push-to-talk would drop under it.
+        startTick_ = clock_.tickMs();
         if (wait) {
             // Returns at the end of the recording, letting nothing else run meanwhile.
             while (Mode() == mci::kPlaying) {

@@ -2,9 +2,10 @@
 // takes the player control's properties (Notify, Wait, Shareable, DeviceType, FileName) and its
 // command strings ("Open", "play", "Stop", "Close"), and reports its Mode.
 //
-// - Whether it plays is worked out from the clock: the time "play" was sent plus the file's
-//   length from its header. Nothing waits for a sound-system event, so a loop that lets no event
-//   run still sees the end, and a test clock moves the player on with everything else.
+// - Whether it plays is worked out from the clock: the time the sound device took the sound
+//   (when the call that starts it returned, however long that took) plus the file's length from
+//   its header. Nothing waits for a sound-system event, so a loop that lets no event run still
+//   sees the end, and a test clock moves the player on with everything else.
 // - Wait holds for the one command sent after it is set (as the control had it): a "play" sent
 //   with Wait set returns at the end of the recording.
 // - "Open" reads the file's header; a file that is missing, not a wave file, not plain PCM (or
@@ -69,8 +70,9 @@ class WavePlayer {
     const QString& OpenFile() const { return openPath_; }
 
   protected:
-    // Starts the sound of the open file from its beginning; a failure of the sound alone does
-    // not change the state (the recording counts as playing for its length).
+    // Starts the sound of the open file from its beginning and returns once the device has
+    // taken it; a failure of the sound alone does not change the state (the recording counts as
+    // playing for its length from the return).
     virtual void startSound(const WaveInfo& info, const QString& path) = 0;
     virtual void stopSound() = 0;
     Clock& clock() { return clock_; }

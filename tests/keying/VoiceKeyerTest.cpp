@@ -112,6 +112,50 @@ TEST_F(VoiceKeyerTest, F1RepeatsAfterItsPauseUntilAKeyInTheLoggingWindow) {
     EXPECT_EQ(w.txtCall->Text(), QStringLiteral("A"));
 }
 
+// A sound server slow to take the stream holds the start call for 800 ms with the transmitter
+// keyed: the message is heard from the end of that call, so push-to-talk stays up until its
+// whole length has played from there, each time the repeat plays it again.
+TEST_F(VoiceKeyerTest, PushToTalkStaysUpUntilTheWholeMessageHasPlayedHoweverSlowTheStart) {
+    writeLog({});
+    openOut();  // phone mode
+    t.sound().setStartDelayMs(800);
+    ph().Text1->setText(wave(QStringLiteral("cq.wav"), 1000));
+    setup(QStringLiteral("0"), &PhoneFrm::Option3, QStringLiteral("5"));
+
+    const qint64 pressed = now();
+    key(Qt::Key_F1);
+    for (size_t round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(t.sound().sounds().size(), round + 1);
+        const qint64 heard = t.sound().sounds().back().startMs;
+        ASSERT_EQ(rec().changes().size(), 2 * round + 1);
+        const double raised = rec().changes().back().ms;
+        EXPECT_EQ(rec().changes().back().value, 3);
+        if (round == 0) {
+            EXPECT_LE(raised, static_cast<double>(pressed) + 1);
+        }
+        EXPECT_GE(static_cast<double>(heard), raised + 800);
+        // The last tick before the end still finds it playing, and the line up.
+        t.clock().advance(heard + 999 - now());
+        settle();
+        EXPECT_EQ(ph().MMControl1->Mode(), mci::kPlaying);
+        ASSERT_EQ(rec().changes().size(), 2 * round + 1);
+        t.clock().advance(heard + 1040 - now());
+        settle();
+        ASSERT_EQ(rec().changes().size(), 2 * round + 2);
+        const double dropped = rec().changes().back().ms;
+        EXPECT_EQ(rec().changes().back().value, 2);
+        EXPECT_GE(dropped, static_cast<double>(heard) + 1000);
+        EXPECT_LE(dropped, static_cast<double>(heard) + 1040);
+        // The repeat pause counts from the drop, as before.
+        t.clock().advance(static_cast<qint64>(dropped) + 5000 - now());
+        settle();
+    }
+    key(Qt::Key_Escape);
+    EXPECT_EQ(t.app().run().VoiceRepeatActive, 0);
+    EXPECT_TRUE(nothingKeyed());
+}
+
 TEST_F(VoiceKeyerTest, KeysPathsAndPushToTalkLines) {
     if (!mapPorts()) GTEST_SKIP() << "no pseudo-terminals (socat)";
     const struct {

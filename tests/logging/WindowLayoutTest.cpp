@@ -115,7 +115,12 @@ protected:
             EXPECT_GT(width, 0) << header.toStdString();
             EXPECT_LE(list->header()->sectionViewportPosition(c) + width, viewport)
                 << header.toStdString() << " ends past the viewport";
-            if (!fixedForm(header)) continue;
+            if (!fixedForm(header)) {
+                // A shortened name or country shows at least its ellipsis, never a blank cell.
+                EXPECT_LE(cellMetrics.horizontalAdvance(QChar(0x2026)) + cellMargin, width)
+                    << header.toStdString() << " has no room for its ellipsis";
+                continue;
+            }
             EXPECT_LE(headerMetrics.horizontalAdvance(header) + headerMargin, width) << header.toStdString();
             QStringList texts;
             for (int r = 1; r <= list->count(); ++r) texts << list->text(r, c);
@@ -134,8 +139,9 @@ class LogListLayoutTest : public WindowLayoutTest {};
 // Every column in view at once, with the vertical scroll bar showing and no sideways scrolling:
 // each column's right edge lies inside the list's viewport. A column with a fixed form of text
 // (record number, call, county, date and time, mode, band) shows its header and texts whole; the
-// others may show theirs shortened. A wider call that comes later, by an edit or a new contact,
-// is shown whole as well.
+// others may show theirs shortened, down to their ellipsis. A wider call that comes later, by an
+// edit or a new contact, is shown whole as well, and its room is given back when an edit takes it
+// away.
 TEST_P(LogListLayoutTest, EveryColumnIsInViewAndItsFixedFormTextsWhole) {
     writeWidestLog();
     LoggingWindow& w = openWindow();
@@ -148,6 +154,7 @@ TEST_P(LogListLayoutTest, EveryColumnIsInViewAndItsFixedFormTextsWhole) {
         SCOPED_TRACE("as loaded");
         expectColumnsInView(list);
     }
+    const int loadedCallWidth = list->QTreeWidget::columnWidth(1);
     const QString wider = QStringLiteral("VE3/WB0WWW/M");
     if (window() == Window::OutOfState) {
         w.cmdLogOn->Press();
@@ -163,8 +170,14 @@ TEST_P(LogListLayoutTest, EveryColumnIsInViewAndItsFixedFormTextsWhole) {
         w.FillLogList();
     }
     ASSERT_EQ(list->text(1, 1), wider);
-    SCOPED_TRACE("after a wider call");
-    expectColumnsInView(list);
+    {
+        SCOPED_TRACE("after a wider call");
+        expectColumnsInView(list);
+    }
+    // An edit that takes the wider call away again gives its room back.
+    t.app().log()[t.app().log().QSOCount].Call = QStringLiteral("W1AW");
+    w.FillLogList();
+    EXPECT_EQ(list->QTreeWidget::columnWidth(1), loadedCallWidth);
 }
 
 // The post-contest boxes and their captions lie inside the status panel, and the date fits.

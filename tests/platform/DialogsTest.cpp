@@ -57,9 +57,12 @@ TEST(QtFileFilterTest, WindowsPairsBecomeQtDescriptions) {
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 namespace qf {
 namespace {
@@ -81,13 +84,35 @@ TEST(RegistryTest, ValuesLiveUnderApplicationSectionAndKey) {
               QStringLiteral("op@example.org"));
 }
 
+// No file of this process may grow past `bytes` while it lives: the writes meet the refusal a
+// full disk gives, from the system itself.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        signal_ = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the test
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, signal_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*signal_)(int) = nullptr;
+};
+
 // A settings file that cannot be written is an error with the system's reason, never a save
-// that only looks done.
+// that only looks done, whether the file is refused when it is opened or when it is written.
 TEST(RegistryTest, ASaveThatCannotBeWrittenRaisesTheReason) {
     struct Case {
         const char* what;
         std::function<QString(const QString&)> block;  // makes the file unwritable; its path
         int errnum;
+        bool full = false;  // and the disk takes no more bytes
     };
     const Case cases[] = {
         {"a folder where the file would be",
@@ -104,18 +129,38 @@ TEST(RegistryTest, ASaveThatCannotBeWrittenRaisesTheReason) {
              return dir + QStringLiteral("/Quillfen/registry.ini");
          },
          ENOTDIR},
+        {"a full disk, the file there already",
+         [](const QString& dir) {
+             const QString ini = dir + QStringLiteral("/registry.ini");
+             Registry(ini).save(QStringLiteral("Ardlow_Software"), QStringLiteral("Settings"),
+                                QStringLiteral("UserCWSelection"), QStringLiteral("Sleep"));
+             return ini;
+         },
+         EFBIG, true},
+        {"a full disk, no file yet",
+         [](const QString& dir) { return dir + QStringLiteral("/registry.ini"); }, EFBIG, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
         Registry r(c.block(dir.path()));
+        const auto entries = [&] {
+            return QDir(dir.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        };
+        const QStringList before = entries();
+        std::optional<FileSizeLimit> full;
+        if (c.full) full.emplace(0);
         try {
             r.save(QStringLiteral("Ardlow_Software"), QStringLiteral("Settings"),
                    QStringLiteral("UserEMail"), QStringLiteral("op@example.org"));
             ADD_FAILURE() << "the save reported success";
         } catch (const Error& e) {
-            EXPECT_EQ(e.text(), QString::fromLocal8Bit(std::strerror(c.errnum)));
+            EXPECT_EQ(e.text().toStdString(), std::strerror(c.errnum));
         }
+        full.reset();
+        // Nothing of the attempt is left in the folder.
+        EXPECT_EQ(entries(), before);
     }
 }
 

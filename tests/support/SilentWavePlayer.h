@@ -36,6 +36,9 @@ class SilentWavePlayers : public WavePlayers {
         return out;
     }
     void clear() { sounds_.clear(); }
+    // The start call holds the thread this long before the device has the sound (a sound
+    // server slow to take the stream); the sound is heard from then on.
+    void setStartDelayMs(qint64 ms) { startDelayMs_ = ms; }
 
   private:
     class Player : public WavePlayer {
@@ -45,6 +48,7 @@ class SilentWavePlayers : public WavePlayers {
 
       protected:
         void startSound(const WaveInfo& info, const QString& path) override {
+            if (owner_.startDelayMs_ > 0) clock().sleepMs(owner_.startDelayMs_);
             const qint64 now = clock().tickMs();
             owner_.sounds_.push_back({id_, path, now, now + info.lengthMs()});
             current_ = static_cast<int>(owner_.sounds_.size()) - 1;
@@ -64,6 +68,7 @@ class SilentWavePlayers : public WavePlayers {
 
     Clock& clock_;
     int created_ = 0;
+    qint64 startDelayMs_ = 0;
     std::vector<Sound> sounds_;
 };
 
