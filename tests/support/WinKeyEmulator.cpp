@@ -84,7 +84,10 @@ void WinKeyEmulator::take(quint8 b, QByteArray& out) {
         // The admin command's own code.
         command_ = b;
         if (b == 0x02) {
-            if (answersOpen_) answer(version_);
+            if (answersOpen_) {
+                for (char c : beforeVersion_) answer(static_cast<quint8>(c));
+                answer(version_);
+            }
             command_ = -1;
             admin_ = false;
         } else if (b == 0x04) {
@@ -142,6 +145,11 @@ void WinKeyEmulator::setAnswersOpen(bool on) {
 void WinKeyEmulator::setVersion(quint8 version) {
     std::lock_guard<std::mutex> lock(mutex_);
     version_ = version;
+}
+
+void WinKeyEmulator::setBeforeVersion(const QByteArray& bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    beforeVersion_ = bytes;
 }
 
 void WinKeyEmulator::setStatus(quint8 flags) {
