@@ -149,8 +149,10 @@ TEST_F(WinKeyLoggingTest, AKeyerThatFallsSilentMidMessageGetsNoMoreOfItAndEscSti
         EXPECT_EQ(w.txtCall->Text(), QStringLiteral("K1ABC"));
     }
 
-    // Back, it speaks only when asked: the next message is held for its word and goes out whole.
+    // Back, it speaks only when asked, and takes its time: the next message is held for its word
+    // and goes out whole.
     emu->answerAgain();
+    emu->setStatusAnswerDelayMs(60);
     emu->clear();
     key(Qt::Key_F1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return textAndCommands() == "CQ TEST"; }, 3000))
