@@ -20,6 +20,10 @@ namespace qf {
 
 namespace {
 
+// How often a keyer with text it has not reported done is asked how it is. Its silence counts
+// after 2 s (the driver's rule), so it is told within about 2.5 s of the message.
+constexpr int kWatchMs = 500;
+
 // A box's number as the unsigned byte the driver takes: rounded half to even, and a failure
 // outside 0 to 255, as the byte conversion of the original did.
 quint8 toByte(double v) {
@@ -35,7 +39,11 @@ std::optional<double> numberIn(const TextBox* box) {
 }  // namespace
 
 frmWinKey::frmWinKey(App& app)
-    : Form(app.platform(), QStringLiteral("frmWinKey"), Border::Fixed), app_(app) {
+    : Form(app.platform(), QStringLiteral("frmWinKey"), Border::Fixed),
+      app_(app),
+      watch_(app.platform().clock) {
+    watch_.setInterval(kWatchMs);
+    watch_.Tick = [this] { watchTick(); };
     setCaption(QStringLiteral(" WinKey Setup"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     // Wide enough for the longest note on one line at Arial 8.25.
@@ -223,6 +231,7 @@ void frmWinKey::cmdOpenWinkey_Click() {
 }
 
 void frmWinKey::cmdCloseWinkey_Click() {
+    watch_.setEnabled(false);
     wk().wk_close();
     lblOpenStatus->setCaption(QStringLiteral("Closed"));
     lblVersion->setCaption(QStringLiteral("Version #"));
@@ -332,6 +341,16 @@ void frmWinKey::WKTransmit() {
         run.CWSendBuffer.clear();
         return;
     }
+    ++sending_;
+    struct Sending {
+        int& depth;
+        ~Sending() { --depth; }
+    } sending{sending_};
+    // A keyer that fell silent may be back: it is asked now, and the loop below waits briefly for
+    // its word rather than drop a message that it could take.
+    step([&] {
+        if (!run.CWSendBuffer.isEmpty() && !wk().answering()) wk().recheck();
+    });
     Clock& clock = platform().clock;
     while (!run.CWSendBuffer.isEmpty()) {
         step([&] {
@@ -341,9 +360,13 @@ void frmWinKey::WKTransmit() {
                 QCoreApplication::processEvents();
             }
         });
-        // A keyer that has stopped answering gets no more: the status read that noticed it has
-        // cleared the keyer, and a message started since then is dropped whole.
-        if (!wk().answering()) stopFeeding();
+        // A keyer that has stopped answering gets no more. The status read that noticed it has
+        // cleared the keyer and told the operator; a message for a keyer already told of is
+        // dropped whole, with a beep, so a key is never pressed for nothing.
+        if (!wk().answering() && !run.CWSendBuffer.isEmpty()) {
+            stopFeeding();
+            platform().beeper.beep();
+        }
         // A handler that ran during the wait may have emptied the buffer (Esc, Stop, a key).
         if (run.CWSendBuffer.isEmpty()) continue;
         const char16_t code = run.CWSendBuffer.front().unicode();
@@ -351,8 +374,21 @@ void frmWinKey::WKTransmit() {
             if (code >= 1 && code <= 255) wk().wk_char(static_cast<quint8>(code));
         });
         run.CWSendBuffer.remove(0, 1);
+        if (!watch_.Enabled()) watch_.setEnabled(true);
         clock.sleepMs(10);
     }
+}
+
+void frmWinKey::watchTick() {
+    // A send loop that runs reads the status itself.
+    if (sending_ > 0) return;
+    qint32 status = 0;
+    try {
+        status = PollStatus();
+    } catch (const Error&) {
+    }
+    // Reported idle, closed, or found silent (and told once): nothing more to watch for.
+    if (status <= 0 || !wk().answering()) watch_.setEnabled(false);
 }
 
 qint32 frmWinKey::PollStatus(bool* clearedNow) {
@@ -364,6 +400,8 @@ qint32 frmWinKey::PollStatus(bool* clearedNow) {
     } else if (!silenceReported_) {
         // Once per silence, not at every key: noted before the box, which lets events run.
         silenceReported_ = true;
+        // Found and told: the watch on the message it never spoke of is over.
+        watch_.setEnabled(false);
         // It may still be keying what it holds, and the box waits on the operator: it is told to
         // drop what it has, and gets nothing more, before the box.
         stopFeeding();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/ChoiceControls.h"
+#include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Form.h"
 
@@ -32,7 +33,9 @@ class frmWinKey : public Form {
     void cmdCloseWinkey_Click();
     void cmdOpenWinkey_Click();
     // Sends the whole of the CW send buffer to the keyer, opening it first when it is closed;
-    // leaves the buffer empty.
+    // leaves the buffer empty. A keyer that stopped answering is asked again first; when it
+    // still says nothing the message is dropped with a beep (it was told of once already).
+    // Then the keyer is watched until it reports idle (see watchTick).
     void WKTransmit();
     // Reads the keyer's status into WinKeyStatus and returns it. A keyer found to have stopped
     // answering gets no more of the CW send buffer (emptied, the repeat stopped) and one
@@ -65,11 +68,16 @@ class frmWinKey : public Form {
     // Nothing more for a keyer that has stopped answering: the send buffer is emptied and a
     // repeat stopped.
     void stopFeeding();
+    // While text the keyer was sent is not yet reported done, its status is read on the
+    // program's clock, so a keyer that never speaks of it is found without a key being pressed.
+    void watchTick();
     WinKeyDriver& wk();
     QString settingsPath() const;
 
     App& app_;
     bool silenceReported_ = false;
+    KitTimer watch_;
+    int sending_ = 0;  // send loops running, nested ones included
 };
 
 }  // namespace qf

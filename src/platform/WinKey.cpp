@@ -20,6 +20,9 @@ constexpr quint8 kSetSpeed = 0x02, kSetWeight = 0x03, kSetPttLeadTail = 0x04, kB
 constexpr quint8 kEchoProbe = 0x55;
 // How long a busy keyer has to answer one status request, in real time.
 constexpr int kStatusAnswerMs = 250;
+// How long each status read of a silent keyer that was asked again gives its answer to come, in
+// real time: short, as the send loop lets events run between reads.
+constexpr int kRecheckReadMs = 10;
 // The status of a keyer whose answer is awaited: whether it can take more is unknown, so the
 // send loop waits (above 4) rather than pour the rest of a message into a keyer that may have
 // stopped answering.
@@ -63,19 +66,27 @@ void SerialWinKeyDriver::drop() {
     unanswered_ = false;
     unheard_ = false;
     silent_ = false;
+    rechecking_ = false;
 }
 
-int SerialWinKeyDriver::firstByteWithin(int ms) {
+template <class Wanted>
+int SerialWinKeyDriver::nextByteWithin(int ms, QByteArray& unread, Wanted wanted) {
+    auto look = [&]() -> int {
+        unread += port_->readBytes();
+        while (!unread.isEmpty()) {
+            const quint8 b = static_cast<quint8>(unread.front());
+            unread.remove(0, 1);
+            if (wanted(b)) return b;
+        }
+        return -1;
+    };
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        const QByteArray in = port_->readBytes();
-        if (!in.isEmpty()) return static_cast<quint8>(in[0]);
+        if (const int b = look(); b >= 0) return b;
         const qint64 left = ms - waited.elapsed();
-        if (left <= 0 || !port_->waitForBytes(static_cast<int>(left))) {
-            const QByteArray last = port_->readBytes();
-            return last.isEmpty() ? -1 : static_cast<quint8>(last[0]);
-        }
+        // What came as the wait ran out counts all the same.
+        if (left <= 0 || !port_->waitForBytes(static_cast<int>(left))) return look();
     }
 }
 
@@ -99,10 +110,12 @@ qint32 SerialWinKeyDriver::wk_open(quint8& version, quint8 port) {
         drop();
         return wk::kSetComStateFailed;
     }
+    quint8 statusAfterOpen = 0;
     try {
         (void)port_->readBytes();  // whatever a keyer said before we asked
+        QByteArray unread;
         port_->writeBytes(bytesOf({kAdmin, kAdminEcho, kEchoProbe}));
-        const int echo = firstByteWithin(kAnswerMs);
+        const int echo = nextByteWithin(kAnswerMs, unread, [](quint8) { return true; });
         if (echo < 0) {
             drop();
             return wk::kNoEcho;
@@ -112,20 +125,29 @@ qint32 SerialWinKeyDriver::wk_open(quint8& version, quint8 port) {
             return wk::kEchoMismatch;
         }
         port_->writeBytes(bytesOf({kAdmin, kAdminHostOpen}));
-        const int answer = firstByteWithin(kAnswerMs);
-        if (answer <= 0) {
+        // A keyer may echo twice, or report its status before it answers host open: neither is
+        // its version. A version is never 0 either.
+        const int answer = nextByteWithin(kAnswerMs, unread, [&](quint8 b) {
+            if (isStatusByte(b)) statusAfterOpen = b;
+            return b != 0 && b != kEchoProbe && !isStatusByte(b);
+        });
+        if (answer < 0) {
             drop();
             return wk::kNoOpenResponse;
         }
         version = static_cast<quint8>(answer);
+        // A status that came with the version is the keyer's latest word.
+        for (char c : unread)
+            if (isStatusByte(static_cast<quint8>(c))) statusAfterOpen = static_cast<quint8>(c);
     } catch (const Error&) {
         drop();
         return wk::kNoOpenResponse;
     }
-    status_ = 0;
+    status_ = flagsOf(statusAfterOpen);
     unanswered_ = false;
     unheard_ = false;
     silent_ = false;
+    rechecking_ = false;
     return wk::kSuccess;
 }
 
@@ -161,6 +183,7 @@ bool SerialWinKeyDriver::takeIn() {
         unanswered_ = false;
         unheard_ = false;
         silent_ = false;
+        rechecking_ = false;
     }
     return status;
 }
@@ -169,6 +192,16 @@ qint32 SerialWinKeyDriver::wk_getstatus() {
     if (!port_) return wk::kNotOpen;
     try {
         takeIn();
+        if (silent_ && rechecking_) {
+            // Asked again for a waiting message: its answer is given a moment at each read, and
+            // until the while is over the message waits.
+            if (clock_.tickMs() - askedSilentAt_ < kRecheckMs) {
+                if (port_->waitForBytes(kRecheckReadMs)) takeIn();
+                if (silent_) return kAwaitingAnswer;
+            } else {
+                rechecking_ = false;
+            }
+        }
         if (silent_) return silentStatus();
         // Characters it has said nothing of for 2 s, idle or not: it is asked, and a keyer that
         // does not answer then has stopped answering.
@@ -214,6 +247,17 @@ void SerialWinKeyDriver::fallSilent() {
     unanswered_ = false;
     silent_ = true;
     askedSilentAt_ = clock_.tickMs();
+}
+
+void SerialWinKeyDriver::recheck() {
+    if (!port_ || !silent_) return;
+    try {
+        port_->writeBytes(QByteArray(1, char(kRequestStatus)));
+    } catch (const Error&) {
+        return;  // a port that fails stays silent, and the message is dropped at once
+    }
+    askedSilentAt_ = clock_.tickMs();
+    rechecking_ = true;
 }
 
 qint32 SerialWinKeyDriver::silentStatus() {

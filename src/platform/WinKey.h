@@ -2,9 +2,11 @@
 // protocol at 1200 baud, 8 data bits, no parity, 2 stop bits. One keyer at a time is open.
 //
 // - wk_open makes the echo test and then opens host mode, which answers with the keyer's
-//   version byte. Result codes: 0 success; -1 no echo; -2 a wrong echo; -3 no answer to host
-//   open; -4 the port cannot be opened; -5 its line state cannot be read; -6 the line settings
-//   cannot be applied; -8 a keyer is open already; -9 (any other call) no keyer is open.
+//   version byte: the first byte after the echo that can be one, so a second echo or a status
+//   byte ahead of it is passed over. Result codes: 0 success; -1 no echo; -2 a wrong echo; -3 no
+//   answer to host open; -4 the port cannot be opened; -5 its line state cannot be read; -6 the
+//   line settings cannot be applied; -8 a keyer is open already; -9 (any other call) no keyer is
+//   open.
 // - Calls made while no keyer is open send nothing.
 // - wk_getstatus returns the flags of the keyer's latest status byte: 0 idle, 4 busy, 5 busy
 //   with the buffer nearly full (the caller must wait above 4). While the keyer says it is
@@ -17,10 +19,14 @@
 //   reads as busy (4), never as idle, because it may still be keying what it holds. So no send
 //   loop waits for ever on it, and Esc and Backspace still reach it. It is asked again every
 //   2 s without waiting, and counts as answering again from its next status byte.
+// - recheck asks a silent keyer at once, for a message that waits for it: for kRecheckMs of the
+//   program's clock its status then reads 5 (wait), and each read gives its answer a moment to
+//   come, so the message goes out whole to a keyer that is back, and is held no longer than that.
 // - wk_char puts only printable characters (0x20 to 0x7E) on the wire: every other byte is a
 //   command to the keyer and would take the next byte as its parameter.
 #pragma once
 
+#include <QByteArray>
 #include <QtGlobal>
 
 #include <memory>
@@ -48,6 +54,9 @@ class WinKeyDriver {
     virtual qint32 wk_setmode(quint8 mode) = 0;
     // False while an open keyer's status is unknown because it stopped answering.
     virtual bool answering() const = 0;
+    // Asks a keyer that stopped answering how it is, now; its status reads 5 until it answers
+    // or a short while has passed. Does nothing for a keyer that answers.
+    virtual void recheck() = 0;
 };
 
 namespace wk {
@@ -66,6 +75,9 @@ class SerialWinKeyDriver : public WinKeyDriver {
     // keyer is asked again.
     static constexpr int kAnswerMs = 500;
     static constexpr qint64 kSilentMs = 2000;
+    // How long, on the program's clock, a silent keyer that was asked again for a waiting
+    // message has to answer before the message is dropped.
+    static constexpr qint64 kRecheckMs = 300;
 
     SerialWinKeyDriver(SerialPorts& ports, Clock& clock);
     ~SerialWinKeyDriver() override;
@@ -83,6 +95,7 @@ class SerialWinKeyDriver : public WinKeyDriver {
     qint32 wk_pincfg(quint8 config) override;
     qint32 wk_setmode(quint8 mode) override;
     bool answering() const override { return !silent_; }
+    void recheck() override;
 
   private:
     qint32 send(std::initializer_list<quint8> bytes);
@@ -91,8 +104,10 @@ class SerialWinKeyDriver : public WinKeyDriver {
     // The status of a keyer that stopped answering; asks it again every kSilentMs.
     qint32 silentStatus();
     void fallSilent();
-    // Waits up to ms for bytes; the first one, or -1.
-    int firstByteWithin(int ms);
+    // The next byte of the keyer's answers that `wanted` accepts, waiting up to ms (real time);
+    // -1 when none came. Bytes read and not yet looked at wait in `unread`.
+    template <class Wanted>
+    int nextByteWithin(int ms, QByteArray& unread, Wanted wanted);
     void drop();
 
     SerialPorts& ports_;
@@ -105,6 +120,7 @@ class SerialWinKeyDriver : public WinKeyDriver {
     qint64 unheardSince_ = 0;     // the clock's time of the first of them
     bool silent_ = false;         // stopped answering: the status is unknown
     qint64 askedSilentAt_ = 0;    // the clock's time of the last request to a silent keyer
+    bool rechecking_ = false;     // a silent keyer was asked again for a waiting message
 };
 
 }  // namespace qf

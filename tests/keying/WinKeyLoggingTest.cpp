@@ -127,14 +127,16 @@ TEST_F(WinKeyLoggingTest, AKeyerThatFallsSilentMidMessageGetsNoMoreOfItAndEscSti
     t.clock().advance(10000);
     settle();
     EXPECT_FALSE(emu->waitForBytes(sent + 1, 200));
-    // Nor does a message started while it says nothing.
+    // A message while it is still silent: it is asked at once, has a moment to answer, and the
+    // message is dropped with a beep, not a second box.
     emu->clear();
     key(Qt::Key_F1);
     t.clock().advance(10000);
     settle();
     EXPECT_FALSE(emu->waitForBytes(2, 200));
-    EXPECT_EQ(textAndCommands(), QByteArray());
+    EXPECT_EQ(emu->received(), QByteArray("\x15"));
     EXPECT_EQ(t.app().run().CWRepeatActive, 0);
+    EXPECT_EQ(t.beeper().count(), beeps + 2);
 
     // It may still be keying: Esc clears it, every time, and leaves the entry row.
     type(QStringLiteral("k1abc"));
@@ -146,33 +148,58 @@ TEST_F(WinKeyLoggingTest, AKeyerThatFallsSilentMidMessageGetsNoMoreOfItAndEscSti
         EXPECT_TRUE(t.app().run().CWSendBuffer.isEmpty());
         EXPECT_EQ(w.txtCall->Text(), QStringLiteral("K1ABC"));
     }
+
+    // Back, it speaks only when asked, and takes its time: the next message is held for its word
+    // and goes out whole.
+    emu->answerAgain();
+    emu->setStatusAnswerDelayMs(60);
+    emu->clear();
+    key(Qt::Key_F1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return textAndCommands() == "CQ TEST"; }, 3000))
+        << emu->received().toHex().constData();
+    EXPECT_TRUE(t.winKey().answering());
     // Told once, not at every key.
     EXPECT_EQ(told().size(), before.size() + 1);
-    EXPECT_EQ(t.beeper().count(), beeps + 1);
+    EXPECT_EQ(t.beeper().count(), beeps + 2);
 }
 
-TEST_F(WinKeyLoggingTest, AKeyerSilentWhileIdleIsNoticedAfterAMessageAndEscClearsIt) {
+// A keyer that says nothing of a message: characters it has not spoken of read as busy, so Esc
+// soon after clears the keyer rather than the entry row; and with no key at all it is found,
+// cleared and told of within a few seconds.
+TEST_F(WinKeyLoggingTest, AKeyerSilentBeforeAMessageIsFoundWithoutAKey) {
     Outfrm& w = openWithKeyer();
     t.app().forms().CWFrm().Text1->setText(QStringLiteral("CQ TEST"));
     emu->fallSilent();
     const QStringList before = told();
     const int beeps = t.beeper().count();
     key(Qt::Key_F1);
+    const qint64 sentAt = t.clock().tickMs();
     // An idle keyer is not asked before each character: the message goes out, unchecked.
     EXPECT_TRUE(QTest::qWaitFor([&] { return textAndCommands() == "CQ TEST"; }, 3000));
     EXPECT_EQ(told(), before);
 
     type(QStringLiteral("k1abc"));
-    t.clock().advance(2000);
+    t.clock().advance(500);
     emu->clear();
     key(Qt::Key_Escape);
-    // Its 2 s to say busy are over and it answers no question: it is cleared, once.
     EXPECT_TRUE(QTest::qWaitFor([&] { return textAndCommands() == "\x0A"; }, 3000));
-    EXPECT_FALSE(emu->waitForBytes(static_cast<int>(emu->received().size()) + 1, 150));
-    EXPECT_TRUE(t.app().run().CWSendBuffer.isEmpty());
     EXPECT_EQ(w.txtCall->Text(), QStringLiteral("K1ABC"));
+    EXPECT_EQ(told(), before);
+
+    emu->clear();
+    qint64 toldAfter = -1;
+    while (t.clock().tickMs() - sentAt < 6000) {
+        t.clock().advance(100);
+        if (toldAfter < 0 && told().size() > before.size()) toldAfter = t.clock().tickMs() - sentAt;
+    }
+    EXPECT_GT(toldAfter, 0);
+    EXPECT_LE(toldAfter, 3000);
     EXPECT_EQ(told(), before + QStringList{QStringLiteral("WinKey not answering.")});
     EXPECT_EQ(t.beeper().count(), beeps + 1);
+    // Asked once, then told to drop what it holds; and nothing more after that.
+    EXPECT_FALSE(emu->waitForBytes(3, 150));
+    EXPECT_EQ(emu->received(), QByteArray("\x15\x0A"));
+    EXPECT_EQ(w.txtCall->Text(), QStringLiteral("K1ABC"));
 }
 
 TEST_F(WinKeyLoggingTest, TheSpeedBoxAndTheRepeatStopReachAnOpenKeyer) {

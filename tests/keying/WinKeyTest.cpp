@@ -63,32 +63,49 @@ class WinKeyTest : public ::testing::Test {
 };
 
 TEST_F(WinKeyTest, AnOpenEchoesOpensHostModeAndSendsEverySettingInOrder) {
-    openOnPort();
-    EXPECT_EQ(w().lblOpenStatus->Caption(), QStringLiteral("WK Success!"));
-    EXPECT_EQ(w().lblVersion->Caption(), QStringLiteral("Version # 23"));
-    EXPECT_EQ(run().WinKeyVersion, 23);
-    EXPECT_TRUE(t.dialogs().messages().empty());
     // Echo test, host open, then speed (the CW window's 13), weight, lead-in with tail, ratio,
     // pin configuration and mode.
     const QByteArray expected = wire(
         {0x00, 0x04, 0x55, 0x00, 0x02, 0x02, 13, 0x03, 50, 0x04, 0, 0, 0x17, 50, 0x09, 6, 0x0E, 0});
-    ASSERT_TRUE(emu.waitForBytes(expected.size()));
-    EXPECT_EQ(emu.received(), expected);
+    struct Case {
+        const char* name;
+        QByteArray beforeVersion;  // what the keyer says after the echo, ahead of its version
+    };
+    const Case cases[] = {
+        {"the version alone", {}},
+        {"the echo again", wire({0x55})},
+        {"a status byte", wire({0xC0})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        emu.setBeforeVersion(c.beforeVersion);
+        emu.clear();
+        openOnPort();
+        EXPECT_EQ(w().lblOpenStatus->Caption(), QStringLiteral("WK Success!"));
+        EXPECT_EQ(w().lblVersion->Caption(), QStringLiteral("Version # 23"));
+        EXPECT_EQ(run().WinKeyVersion, 23);
+        EXPECT_TRUE(t.dialogs().messages().empty());
+        ASSERT_TRUE(emu.waitForBytes(expected.size()));
+        EXPECT_EQ(emu.received(), expected);
+
+        w().cmdCloseWinkey_Click();
+        EXPECT_EQ(w().lblOpenStatus->Caption(), QStringLiteral("Closed"));
+        EXPECT_EQ(w().lblVersion->Caption(), QStringLiteral("Version #"));
+        EXPECT_EQ(run().WinKeyVersion, 0);
+        ASSERT_TRUE(emu.waitForBytes(expected.size() + 2));
+        EXPECT_EQ(emu.received().right(2), wire({0x00, 0x03}));
+    }
 
     // A second open is refused by the driver and sends nothing.
+    openOnPort();
+    ASSERT_TRUE(emu.waitForBytes(expected.size() + 2 + expected.size()));
+    emu.clear();
     w().lblVersion->setCaption(QStringLiteral("kept"));
     w().cmdOpenWinkey_Click();
     EXPECT_EQ(w().lblOpenStatus->Caption(), QStringLiteral("WK Already Open"));
     EXPECT_EQ(w().lblVersion->Caption(), QStringLiteral("kept"));
     EXPECT_TRUE(t.dialogs().messages().empty());
-    EXPECT_FALSE(emu.waitForBytes(expected.size() + 1, 200));
-
-    w().cmdCloseWinkey_Click();
-    EXPECT_EQ(w().lblOpenStatus->Caption(), QStringLiteral("Closed"));
-    EXPECT_EQ(w().lblVersion->Caption(), QStringLiteral("Version #"));
-    EXPECT_EQ(run().WinKeyVersion, 0);
-    ASSERT_TRUE(emu.waitForBytes(expected.size() + 2));
-    EXPECT_EQ(emu.received().right(2), wire({0x00, 0x03}));
+    EXPECT_FALSE(emu.waitForBytes(1, 200));
 }
 
 TEST_F(WinKeyTest, FailedOpensShowTheirStatusAndSendNoSettings) {
@@ -440,45 +457,70 @@ TEST_F(WinKeyTest, AKeyerWhosePortGoesAwayReadsBusyAndIsToldOnce) {
     EXPECT_EQ(t.beeper().count(), 1);
 }
 
-TEST_F(WinKeyTest, AKeyerSentTextThatSaysNothingForTwoSecondsHasStoppedAnswering) {
+// After a message nobody presses a key: only the clock moves.
+TEST_F(WinKeyTest, AKeyerSentTextIsAskedOnTheClockUntilItReportsIdle) {
     openQuietly();
     struct Case {
         const char* name;
         std::function<void()> arrange;
-        qint32 twoSecondsOn;  // the status read 2 s after the text
+        qint32 statusAfterText;  // once what it said of the text is in
+        int sends;               // at least this many bytes on the wire in the next 6 s
+        std::function<void(const QByteArray&)> saidAfterText;  // and these
         bool answering;
     };
+    // The silent row comes first, while no status byte of an earlier row can still be on its
+    // way: a late one would speak of the text.
     const Case cases[] = {
-        // It says busy and idle by itself: no question is needed, and it is idle.
-        {"keys it and says so", [] {}, 0, true},
-        // Busy with a long message, it reports no change for long: asked, it answers.
-        {"busy for long", [&] { keyerSays(4); }, 4, true},
-        // Silent while idle: nothing to wait for in the send loop, so nothing noticed until
-        // it has had 2 s to speak and been asked once.
-        {"silent while idle", [&] { emu.fallSilent(); }, 4, false},
+        // Silent while idle: the send loop had nothing to wait for. Asked once, it is cleared.
+        {"silent while idle", [&] { emu.fallSilent(); }, 4, 2,
+         [](const QByteArray& said) {
+             EXPECT_EQ(said, wire({0x15, 0x0A}));
+         },
+         false},
+        // It says busy and idle by itself: nothing needs asking.
+        {"keys it and says so", [] {}, 0, 0,
+         [](const QByteArray& said) { EXPECT_EQ(said, QByteArray()); }, true},
+        // Busy with a long message, it reports no change for long: it is asked, and answers.
+        {"busy for long", [&] { keyerSays(4); }, 4, 3,
+         [](const QByteArray& said) { EXPECT_EQ(said, QByteArray(said.size(), char(0x15))); },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         emu.answerAgain();
-        keyerSays(0);
         const int boxes = notAnsweringBoxes(t);
+        const int beeps = t.beeper().count();
         c.arrange();
         run().CWSendBuffer = QStringLiteral("TEST");
         w().WKTransmit();
-        EXPECT_TRUE(
+        ASSERT_TRUE(
             QTest::qWaitFor([&] { return emu.textAndCommands() == QByteArray("TEST"); }, 3000));
-        EXPECT_EQ(notAnsweringBoxes(t), boxes);
-
-        t.clock().advance(SerialWinKeyDriver::kSilentMs);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return t.winKey().wk_getstatus() == c.statusAfterText; }, 3000));
         emu.clear();
-        EXPECT_EQ(w().PollStatus(), c.twoSecondsOn);
+        const qint64 sent = t.clock().tickMs();
+        qint64 toldAfter = -1;
+        while (t.clock().tickMs() - sent < 6000) {
+            t.clock().advance(100);
+            if (toldAfter < 0 && notAnsweringBoxes(t) > boxes)
+                toldAfter = t.clock().tickMs() - sent;
+        }
+        EXPECT_TRUE(emu.waitForBytes(c.sends));
+        EXPECT_FALSE(emu.waitForBytes(static_cast<int>(emu.received().size()) + 1, 150));
+        c.saidAfterText(emu.received());
         EXPECT_EQ(t.winKey().answering(), c.answering);
         EXPECT_EQ(notAnsweringBoxes(t), boxes + (c.answering ? 0 : 1));
-        // A silent keyer is asked once and then told to drop what it holds.
+        EXPECT_EQ(t.beeper().count(), beeps + (c.answering ? 0 : 1));
         if (!c.answering) {
-            ASSERT_TRUE(emu.waitForBytes(2));
-            EXPECT_EQ(emu.received(), wire({0x15, 0x0A}));
+            EXPECT_GT(toldAfter, 0);
+            EXPECT_LE(toldAfter, 3000);
         }
+        // Once it reports idle, or has been told of, nothing more is asked.
+        emu.setStatus(0);
+        t.clock().advance(1000);
+        emu.clear();
+        t.clock().advance(6000);
+        EXPECT_FALSE(emu.waitForBytes(1, 150));
     }
 }
 

@@ -58,6 +58,11 @@ void WinKeyEmulator::run() {
             std::lock_guard<std::mutex> lock(mutex_);
             out += pendingOut_;
             pendingOut_.clear();
+            const qint64 now = realMs();
+            while (!later_.empty() && later_.front().dueMs <= now) {
+                out.append(later_.front().byte);
+                later_.erase(later_.begin());
+            }
         }
         if (!out.isEmpty()) (void)::write(fd_, out.constData(), static_cast<size_t>(out.size()));
     }
@@ -84,7 +89,10 @@ void WinKeyEmulator::take(quint8 b, QByteArray& out) {
         // The admin command's own code.
         command_ = b;
         if (b == 0x02) {
-            if (answersOpen_) answer(version_);
+            if (answersOpen_) {
+                for (char c : beforeVersion_) answer(static_cast<quint8>(c));
+                answer(version_);
+            }
             command_ = -1;
             admin_ = false;
         } else if (b == 0x04) {
@@ -108,7 +116,11 @@ void WinKeyEmulator::take(quint8 b, QByteArray& out) {
                 flags = 0x05;
                 if (xoffRequests_ == 0) status_ = 0;
             }
-            answer(static_cast<quint8>(0xC0 | flags));
+            if (statusDelayMs_ > 0) {
+                if (!silent_) later_.push_back({realMs() + statusDelayMs_, char(0xC0 | flags)});
+            } else {
+                answer(static_cast<quint8>(0xC0 | flags));
+            }
             return;
         }
         if (b == 0x0A) {
@@ -144,10 +156,20 @@ void WinKeyEmulator::setVersion(quint8 version) {
     version_ = version;
 }
 
+void WinKeyEmulator::setBeforeVersion(const QByteArray& bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    beforeVersion_ = bytes;
+}
+
 void WinKeyEmulator::setStatus(quint8 flags) {
     std::lock_guard<std::mutex> lock(mutex_);
     status_ = flags;
     if (!silent_) pendingOut_.append(char(0xC0 | flags));
+}
+
+void WinKeyEmulator::setStatusAnswerDelayMs(int ms) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    statusDelayMs_ = ms;
 }
 
 void WinKeyEmulator::holdXoff(int requests) {

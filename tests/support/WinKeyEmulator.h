@@ -3,8 +3,8 @@
 // host open (with its version byte) and close, and status requests with the status the test
 // has set. Text sent to it while idle is keyed at once: it says busy, then idle, by itself, as a
 // keyer reports each change of its own. It records every byte it receives with the real time of its
-// arrival, and can echo wrongly, ignore host open, fall silent altogether (and answer again), or be
-// unplugged.
+// arrival, and can echo wrongly, say more before its version, ignore host open, be slow to answer
+// a status request, fall silent altogether (and answer again), or be unplugged.
 #pragma once
 
 #include "support/PtyPair.h"
@@ -38,8 +38,13 @@ class WinKeyEmulator {
     void setEcho(Echo echo);
     void setAnswersOpen(bool on);
     void setVersion(quint8 version);
+    // Bytes it sends in answer to host open ahead of its version byte (a late second echo, a
+    // status byte).
+    void setBeforeVersion(const QByteArray& bytes);
     // The status flags (0 idle, 4 busy, 5 busy with XOFF) answered from now on; sent at once.
     void setStatus(quint8 flags);
+    // Answers each status request only after this much real time, as a slow keyer.
+    void setStatusAnswerDelayMs(int ms);
     // Answers the next `requests` status requests with busy and XOFF, then idle.
     void holdXoff(int requests);
     // Answers nothing from now on, until answerAgain().
@@ -72,9 +77,16 @@ class WinKeyEmulator {
     bool answersOpen_ = true;
     bool silent_ = false;
     quint8 version_ = 23;
+    QByteArray beforeVersion_;
     quint8 status_ = 0;
     int xoffRequests_ = 0;
     QByteArray pendingOut_;
+    int statusDelayMs_ = 0;
+    struct Later {
+        qint64 dueMs;
+        char byte;
+    };
+    std::vector<Later> later_;
     // Parser state: the command waiting for parameters and how many are still to come.
     int command_ = -1;
     bool admin_ = false;

@@ -79,6 +79,7 @@ class WinKeyRecorder : public WinKeyDriver {
         return real_->wk_setmode(v);
     }
     bool answering() const override { return real_->answering(); }
+    void recheck() override { real_->recheck(); }
 
   private:
     void before(const QString& call) {
