@@ -289,7 +289,8 @@ TEST_F(RigPollLineTest, EveryModelReadsOnlyWholeRepliesWhateverTheirTiming) {
 // A rig that never answers is asked again about a second after each query, and no sooner; one
 // that answers garbage is asked again and read once it answers sense; one that answers twice is
 // read once per query, its second answer dropped before the next query, so the window follows a
-// move at the first reading after it. The window never shows what the rig did not say.
+// move at the first reading after it; an answer that comes after the poll gave up on it is
+// dropped too. The window never shows what the rig did not say.
 TEST_F(RigPollLineTest, SilenceGarbageAndSecondAnswersNeitherStopThePollNorShowAnything) {
     std::map<std::string, Answers> rigs;
     for (const Model& m : models()) rigs.emplace(m.name, m.answers);
@@ -301,6 +302,7 @@ TEST_F(RigPollLineTest, SilenceGarbageAndSecondAnswersNeitherStopThePollNorShowA
         QByteArray garbage;
         int againAfter;  // a second answer, this many ticks after the first (-1: none)
         const char* lastShown;
+        int start = 0;  // ticks after its query that an answer begins
     };
     const Case cases[] = {
         {"silent", "Kenwood", true, 0, {}, -1, "No Response"},
@@ -318,11 +320,15 @@ TEST_F(RigPollLineTest, SilenceGarbageAndSecondAnswersNeitherStopThePollNorShowA
         {"twice, the second a tick later", "Yaesu", false, 0, {}, 1, "7.03000"},
         {"twice, the second a tick later", "Icom", false, 0, {}, 1, "7.03000"},
         {"twice, the second a tick later", "Kenwood", false, 0, {}, 1, "7.03000"},
+        // Each answer comes just after the poll gave up on it, and is dropped before the next
+        // query: read then, it would stand for the next answer.
+        {"always too late", "Yaesu", false, 0, {}, -1, "No Response", 20},
+        {"always too late", "Kenwood 2", false, 0, {}, -1, "No Response", 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model) + ", " + c.what);
         const Answers& answers = rigs.at(c.model);
-        LineRig rig{c.silent ? LineRig::silent(answers) : answers, Timing{}};
+        LineRig rig{c.silent ? LineRig::silent(answers) : answers, Timing{c.start}};
         rig.garbled = c.garbled;
         rig.garbage = c.garbage;
         rig.againAfter = c.againAfter;
@@ -344,7 +350,8 @@ TEST_F(RigPollLineTest, SilenceGarbageAndSecondAnswersNeitherStopThePollNorShowA
                 << toLog().toStdString() << " at tick " << ticks;
             // The first reading of an answer given after the move shows it: its frequency, or
             // its mode where the model asks for them in turn.
-            if (moved && awaiting && w().AwaitingReply == 0 && readsAfterMove++ == 0) {
+            if (moved && awaiting && w().AwaitingReply == 0 && readsAfterMove++ == 0 &&
+                c.start == 0) {
                 EXPECT_TRUE(shown == u"7.03000" || w().lblMode->Caption() == u"PH")
                     << "at tick " << ticks;
             }
@@ -362,7 +369,7 @@ TEST_F(RigPollLineTest, SilenceGarbageAndSecondAnswersNeitherStopThePollNorShowA
             EXPECT_EQ(toLog(), QString());
         } else {
             EXPECT_GT(rig.given, rig.moveAfter + pollsAfterMove);
-            EXPECT_EQ(toLog(), QStringLiteral("7.030"));
+            EXPECT_EQ(toLog(), c.start == 0 ? QStringLiteral("7.030") : QString());
             // One reply is read, never what follows it.
             const QByteArray last = answers.begin()->second.second;
             if (c.againAfter == 0 && answers.size() == 1) {
