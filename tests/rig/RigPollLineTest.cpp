@@ -7,9 +7,9 @@
 #include "support/FakeRigBytes.h"
 #include "support/ScriptedSerialPort.h"
 
+#include <algorithm>
 #include <array>
 #include <deque>
-#include <functional>
 #include <map>
 #include <string>
 #include <utility>
