@@ -1,7 +1,9 @@
 // The byte-family reply decoders, one receive tick's work each, on a typical reply and on 1024
 // garbled bytes. The baseline counts the FD bytes of the same reply: one plain pass over it,
 // the least a decoder that scans the whole reply (CI-V) must do. The tick comes every 50 ms at
-// the fastest; a decoder should stay in the microseconds.
+// the fastest; a decoder should stay in the microseconds. Whole is the tick's look at whether
+// the reply has all come, paid on every receive tick with a reply: a length for the fixed
+// layouts, a scan for the rig's frame to the controller for CI-V.
 #include "RandomBytes.h"
 #include "rig/CatCodec.h"
 
@@ -17,23 +19,33 @@ struct Family {
     const char* name;
     CatDecoder decoder;
     QByteArray typical;
+    qf::rig::ReplyShape shape;
+    QByteArray query = {};  // CI-V: the query whose answer is waited for
 };
 
 std::vector<Family> families() {
     using namespace qf::rig;
     const QByteArray block = QByteArray::fromHex("00001579A8000002555555555555555555");
+    const ReplyShape status = ReplyShape::block(32, 8), civ = ReplyShape::civ();
+    const QByteArray icomF = QByteArray::fromHex("FEFE64E003FD");
     return {
-        {"Yaesu", ParseYaesuFreqMode, QByteArray::fromHex("0140740002")},
-        {"Yaesu890", ParseYaesu890, block},
-        {"Yaesu990", ParseYaesu990, block},
-        {"Yaesu1000", ParseYaesu1000, block},
-        {"Yaesu920", ParseYaesu920, block},
-        {"Yaesu757", ParseYaesu757, QByteArray::fromHex("0000000000007440010400000000000000")},
-        {"IcomFreq", ParseIcomFreq, QByteArray::fromHex("FEFE64E003FDFEFEE064030040071400FD")},
-        {"Icom735Freq", ParseIcom735Freq, QByteArray::fromHex("FEFE04E003FDFEFEE0040300400714FD")},
-        {"IcomMode", ParseIcomMode, QByteArray::fromHex("FEFE64E004FDFEFEE064040301FD")},
-        {"PanelFreq", ParseTenTecPanelFreq, QByteArray::fromHex("4100D6C0900D")},
-        {"PanelMode", ParseTenTecPanelMode, QByteArray::fromHex("4D33330D")},
+        {"Yaesu", ParseYaesuFreqMode, QByteArray::fromHex("0140740002"), ReplyShape::block(5, 5)},
+        {"Yaesu890", ParseYaesu890, block, status},
+        {"Yaesu990", ParseYaesu990, block, status},
+        {"Yaesu1000", ParseYaesu1000, block, status},
+        {"Yaesu920", ParseYaesu920, block, status},
+        {"Yaesu757", ParseYaesu757, QByteArray::fromHex("0000000000007440010400000000000000"),
+         ReplyShape::block(75, 10)},
+        {"IcomFreq", ParseIcomFreq, QByteArray::fromHex("FEFE64E003FDFEFEE064030040071400FD"), civ,
+         icomF},
+        {"Icom735Freq", ParseIcom735Freq, QByteArray::fromHex("FEFE04E003FDFEFEE0040300400714FD"),
+         civ, QByteArray::fromHex("FEFE04E003FD")},
+        {"IcomMode", ParseIcomMode, QByteArray::fromHex("FEFE64E004FDFEFEE064040301FD"), civ,
+         QByteArray::fromHex("FEFE64E004FD")},
+        {"PanelFreq", ParseTenTecPanelFreq, QByteArray::fromHex("4100D6C0900D"),
+         ReplyShape::block(6, 6)},
+        {"PanelMode", ParseTenTecPanelMode, QByteArray::fromHex("4D33330D"),
+         ReplyShape::block(4, 4)},
     };
 }
 
@@ -60,6 +72,15 @@ void Baseline(benchmark::State& state, int family, bool noise) {
     state.SetLabel(f.name);
 }
 
+// The whole-reply check on what the tick holds as text, as the poll runs it.
+void Whole(benchmark::State& state, int family, bool noise) {
+    const Family f = families()[static_cast<size_t>(family)];
+    const QString held = QString::fromLatin1(noise ? garbled() : f.typical);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qf::rig::ProgressOf(f.shape, held.toLatin1(), 1, f.query));
+    state.SetLabel(f.name);
+}
+
 void registerAll() {
     const std::vector<Family> all = families();
     for (size_t i = 0; i < all.size(); ++i) {
@@ -69,6 +90,8 @@ void registerAll() {
             benchmark::RegisterBenchmark(("Baseline_ByteScan/" + tail).c_str(), Baseline,
                                          static_cast<int>(i), noise);
             benchmark::RegisterBenchmark(("Decode/" + tail).c_str(), Decode, static_cast<int>(i),
+                                         noise);
+            benchmark::RegisterBenchmark(("Whole/" + tail).c_str(), Whole, static_cast<int>(i),
                                          noise);
         }
     }

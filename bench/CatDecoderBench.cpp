@@ -67,12 +67,15 @@ void Baseline(benchmark::State& state, int family, bool noise) {
 }
 
 // The receive tick's test that the reply is whole, on what it holds as text: its conversion to
-// bytes and a look at the end character, before any decoder runs.
+// bytes and a search for the end character of each answer, before any decoder runs.
 void Whole(benchmark::State& state, int family, bool noise) {
     const Family f = families()[static_cast<size_t>(family)];
     const QString held = QString::fromLatin1(noise ? garbled() : f.typical);
-    const qf::rig::ReplyShape shape{f.typical.back(), 0, 0};
-    for (auto _ : state) benchmark::DoNotOptimize(qf::rig::ProgressOf(shape, held.toLatin1()));
+    const auto shape = qf::rig::ReplyShape::ended(f.typical.back());
+    // The typical reply holds as many answers as the family's tick asks for.
+    const int answers = static_cast<int>(f.typical.count(f.typical.back()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qf::rig::ProgressOf(shape, held.toLatin1(), answers));
     state.SetLabel(f.name);
 }
 

@@ -28,22 +28,22 @@ using CatDecoder = CatReading (*)(const QByteArray& reply, const CatQueries& que
 
 // How a send tick writes the model's queries.
 enum class QueryStyle {
-    None,               // nothing goes out (no rig, or the exchange files)
-    TextBoth,           // frequency then mode query as text, each when not empty
-    HexPairsAlternate6, // frequency or mode query in turn, six hex pairs
-    HexPairsAlternate3, // frequency or mode query in turn, three hex pairs
-    TextAlternate,      // frequency or mode query in turn, as text
-    HexPairs5,          // the frequency query only, five hex pairs
-    TextCrBoth,         // frequency then mode query, each followed by CR
-    Other,              // as text, or through HexTextToBytes when "Convert to Hex" is ticked
+    None,                // nothing goes out (no rig, or the exchange files)
+    TextBoth,            // frequency then mode query as text, each when not empty
+    HexPairsAlternate6,  // frequency or mode query in turn, six hex pairs
+    HexPairsAlternate3,  // frequency or mode query in turn, three hex pairs
+    TextAlternate,       // frequency or mode query in turn, as text
+    HexPairs5,           // the frequency query only, five hex pairs
+    TextCrBoth,          // frequency then mode query, each followed by CR
+    Other,               // as text, or through HexTextToBytes when "Convert to Hex" is ticked
 };
 
 // How a receive tick decodes.
 enum class DecodeStyle {
-    None,          // no decoder: the readings stay as they are
-    Sequence,      // frequencyDecoder then modeDecoder, whichever is set
-    Alternate,     // frequencyDecoder after a frequency query, modeDecoder after a mode query
-    ExchangeFiles, // the Pegasus output file, not the port
+    None,           // no decoder: the readings stay as they are
+    Sequence,       // frequencyDecoder then modeDecoder, whichever is set
+    Alternate,      // frequencyDecoder after a frequency query, modeDecoder after a mode query
+    ExchangeFiles,  // the Pegasus output file, not the port
 };
 
 // When a reply has all come in. A serial line brings a reply over several ticks at low rates
@@ -51,19 +51,44 @@ enum class DecodeStyle {
 // wrong: a text reply without its mode digit reads as phone, a fixed layout cut by a tick
 // shifts every field of what follows. So the poll reads a reply only once its shape says it is
 // whole, and waits for the rest otherwise.
-struct ReplyShape {
-    // Text replies: whole when what came ends with this character (0: no end character).
-    char end = 0;
-    // Fixed layouts: whole at this many bytes (0: no length).
-    int length = 0;
-    // ...and readable once it has stopped growing at this many, which hold every field read: a
-    // rig whose block is shorter than the length known for its model is still read.
-    int fields = 0;
+enum class ReplyKind {
+    Any,    // no shape ("Other", no decoder): whatever came
+    Ended,  // text: each answer ends with `end`
+    Block,  // a fixed layout of `length` bytes
+    Civ,    // CI-V: the rig's frame to the controller, ended by FD
 };
-// With no shape (CI-V, "Other") whatever came counts as whole: CI-V frames are found where
-// they stand, and "Other" has no decoder.
-enum class ReplyProgress { Short, Fields, Whole };
-ReplyProgress ProgressOf(const ReplyShape& shape, const QByteArray& reply);
+struct ReplyShape {
+    ReplyKind kind = ReplyKind::Any;
+    char end = 0;
+    int length = 0;
+    // A block is readable, once it has stopped growing, at this many bytes, which hold every
+    // field read: a rig whose block is shorter than the length known for its model is still read.
+    int fields = 0;
+
+    static constexpr ReplyShape ended(char end) { return {ReplyKind::Ended, end, 0, 0}; }
+    static constexpr ReplyShape block(int length, int fields) {
+        return {ReplyKind::Block, 0, length, fields};
+    }
+    static constexpr ReplyShape civ() { return {ReplyKind::Civ, 0, 0, 0}; }
+};
+
+enum class ReplyState {
+    Short,   // not yet
+    Fields,  // a block shorter than its length that holds every field: whole once it stops
+    Whole,
+};
+struct ReplyProgress {
+    ReplyState state = ReplyState::Short;
+    // Whole: the bytes of the first whole reply (what follows is another answer, not read);
+    // Fields: all that came.
+    qsizetype length = 0;
+};
+// How far `reply` has come. `answers`: how many end characters a text reply holds (one per
+// query of the tick). `query`: the CI-V query that went out; the answer is the first frame to
+// its sender, the controller, so its echo on the shared line is not taken for it (empty: any
+// frame).
+ReplyProgress ProgressOf(const ReplyShape& shape, const QByteArray& reply, int answers = 1,
+                         const QByteArray& query = {});
 
 // Text families.
 CatReading ParseKenwoodFreq(const QByteArray& reply, const CatQueries& queries);
@@ -73,7 +98,8 @@ CatReading ParseFTdx9000(const QByteArray& reply, const CatQueries& queries);
 CatReading ParseOrionFreq(const QByteArray& reply, const CatQueries& queries);
 CatReading ParseOrionMode(const QByteArray& reply, const CatQueries& queries);
 // The Pegasus control program's output file: frequency in MHz, then its mode ("CW" stays, any
-// other text is phone). Whatever comes before a fault in the file is read.
+// other text is phone). Read only when whole: its last value ended by a line end; a frequency
+// line alone gives the frequency.
 CatReading ReadPegasusFile(const QByteArray& contents);
 
 // Byte families.

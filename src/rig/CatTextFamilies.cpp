@@ -131,15 +131,26 @@ CatReading ParseOrionMode(const QByteArray& reply, const CatQueries&) {
 }
 
 CatReading ReadPegasusFile(const QByteArray& contents) {
+    // The control program rewrites the file while it runs, and a tick may catch it part-way:
+    // a value counts only once the line end after it has been written ("7.0" of "7.025", or a
+    // mode line cut to "C", reads nothing). A whole frequency line alone is a reading.
+    auto lineEnded = [&](qsizetype at) { return at > 0 && contents[at - 1] == '\n'; };
     CatReading r;
     try {
         RecordReader in(contents);
-        r.frequency = in.readSingle();
+        const float frequency = in.readSingle();
+        if (lineEnded(in.position()) && in.atEnd()) {
+            r.frequency = frequency;
+            return r;
+        }
         QString mode = in.readText();
+        if (!lineEnded(in.position())) return {};
         if (!mode.isEmpty() && mode != u"CW") mode = QStringLiteral("PH");
+        r.frequency = frequency;
         r.mode = mode;
     } catch (const Error&) {
-        // What was read before the fault stays.
+        // A first value that is not a number, or a file that ends inside a value.
+        return {};
     }
     return r;
 }

@@ -121,9 +121,9 @@ class RigControlfrm : public Form {
     void StartPolling();
     void reportOpenFailure();
     void sendTick(const rig::RigModelRow* row);
-    void sendPairs(const QString& query, const QString& pairs);
+    std::optional<QByteArray> pairsToSend(const QString& query, const QString& pairs);
     void receiveTick(const rig::RigModelRow* row);
-    bool replyReady(const rig::RigModelRow* row, const QString& arrived);
+    qsizetype wholeReply(const rig::RigModelRow* row, qint64 now) const;
     void forgetReply();
     void rigDeviceGone();
     void store(const rig::CatReading& reading);
@@ -136,8 +136,16 @@ class RigControlfrm : public Form {
         QString query, text;
     };
     std::vector<RefusedQuery> refusedQueries_;
-    // When the first part of a reply still on its way was seen (the clock's tick).
-    std::optional<qint64> replyWaitStart_;
+    // What the last send tick asked, at the clock's ticks. Only a query that went out is waited
+    // for.
+    struct ReplyWait {
+        bool asked = false;
+        qint64 sentAt = 0;
+        qint64 grewAt = 0;  // the last receive tick that found more of the reply
+        int answers = 1;    // two when the tick asked twice
+        QByteArray query;   // the last one written: a CI-V answer carries its addresses
+    };
+    std::optional<ReplyWait> replyWait_;
 
     App& app_;
 };

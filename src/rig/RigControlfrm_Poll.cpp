@@ -1,11 +1,15 @@
-// The poll loop: a send tick writes the model's query, the next tick reads the reply, decodes it
-// through the model's row and hands the reading to the logging window. A reply is read only
-// when it is whole (its end character, or its length): a part of it waits for the rest, with no
-// new query, for up to a second. The framed families (CI-V, the text replies) find their answer
-// anywhere in what arrived, a late tail included; the fixed layouts see only what came after
-// their own query. A read string that cannot be sent skips its turn. A port whose device went
-// away ends polling, said once. A tick never lets other events run; any other fault ends it
-// where it stands, so the same kind of tick runs next time.
+// The poll loop: a send tick writes the model's query, a later tick reads the reply, decodes it
+// through the model's row and hands the reading to the logging window. One query at a time is
+// on the rig's line: once a query has gone out, no new one goes until its reply is whole (its
+// end character, its length, the rig's CI-V frame to the controller; both answers when the tick
+// asked twice), or until about a second has passed, whether or not any of it came by the first
+// receive tick. Of what came, one whole reply is read and the rest dropped; a send tick drops
+// whatever waits before it asks, so a late tail or a second answer is never read as the start
+// of the next reply. A status block shorter than its model's length is read once nothing more
+// has come for 200 ms. A read string that cannot be sent skips its turn, and a tick whose query
+// did not go out waits for nothing. A port whose device went away ends polling, said once. A
+// tick never lets other events run; any other fault ends it where it stands, so the same kind
+// of tick runs next time.
 #include "rig/RigControlfrm.h"
 
 #include "app/App.h"
@@ -53,9 +57,14 @@ constexpr std::array<SubBand, 19> kSubBands{{
     {144.1f, 148.0f, "PH"},
 }};
 
-// How long a reply that has begun to come is waited for: far beyond any reply at 1200 baud,
-// short enough that a rig that stopped mid-reply is soon asked again.
+// How long a query's reply is waited for: far beyond any reply at 1200 baud, short enough that
+// a rig that stopped answering, or stopped mid-reply, is soon asked again.
 constexpr qint64 kReplyWaitMs = 1000;
+// How long a status block shorter than its model's length must have stopped growing before it
+// is read: many bytes' time at the slowest rate a rig is set to (a byte takes some 8 ms at
+// 1200 baud), and well over one tick at the fastest poll, so a block that pauses is not taken
+// for a short one.
+constexpr qint64 kBlockQuietMs = 200;
 
 }  // namespace
 
@@ -88,46 +97,48 @@ void RigControlfrm::rigDeviceGone() {
 
 void RigControlfrm::forgetReply() {
     RawReply.clear();
-    replyWaitStart_.reset();
+    replyWait_.reset();
 }
 
-// Whether what has come of the reply, added to RawReply, is to be read at this tick. A part is
-// kept for the next tick; one that never becomes whole is dropped after the bound, and the next
-// tick asks again.
-bool RigControlfrm::replyReady(const rig::RigModelRow* row, const QString& arrived) {
-    RawReply += arrived;
-    if (!row || RawReply.isEmpty()) return true;
+// How much of RawReply is one whole reply to read at this tick; 0 while there is none.
+qsizetype RigControlfrm::wholeReply(const rig::RigModelRow* row, qint64 now) const {
+    if (RawReply.isEmpty()) return 0;
+    if (!row) return RawReply.size();
     const bool modeAnswer = row->decode == DecodeStyle::Alternate && FrequencyQueried == 0;
     const rig::ReplyShape& shape = modeAnswer ? row->modeReply : row->frequencyReply;
-    const rig::ReplyProgress progress = rig::ProgressOf(shape, RawReply.toLatin1());
-    // A block that holds every field read and has stopped growing is as whole as it gets.
-    if (progress == rig::ReplyProgress::Whole ||
-        (progress == rig::ReplyProgress::Fields && arrived.isEmpty() && replyWaitStart_))
-        return true;
-    const qint64 now = platform().clock.tickMs();
-    if (!replyWaitStart_) {
-        replyWaitStart_ = now;
-    } else if (now - *replyWaitStart_ >= kReplyWaitMs) {
-        forgetReply();
-        AwaitingReply = 0;
+    const int answers = replyWait_ ? replyWait_->answers : 1;
+    const QByteArray query = replyWait_ ? replyWait_->query : QByteArray();
+    const rig::ReplyProgress progress = rig::ProgressOf(shape, RawReply.toLatin1(), answers, query);
+    switch (progress.state) {
+        case rig::ReplyState::Whole:
+            return progress.length;
+        case rig::ReplyState::Fields:
+            // A short block is as whole as it gets once it has stopped growing, or once the
+            // wait for it is over (at the slow polls the first receive tick comes that late):
+            // only this query's answer can have come since it went out.
+            if (replyWait_ && replyWait_->asked &&
+                (now - replyWait_->grewAt >= kBlockQuietMs ||
+                 now - replyWait_->sentAt >= kReplyWaitMs))
+                return progress.length;
+            return 0;
+        case rig::ReplyState::Short:
+            return 0;
     }
-    return false;
+    return 0;
 }
 
 // A read string that cannot be turned into bytes skips its turn, so the other one still goes
 // out on its ticks. The value it would have read stays as it was: the box that shows what came
 // back says why, once, and keeps saying it while the string stands.
-void RigControlfrm::sendPairs(const QString& query, const QString& pairs) {
-    if (const auto bytes = rig::HexTextToBytes(pairs)) {
-        comComm1->write(*bytes);
-        return;
-    }
+std::optional<QByteArray> RigControlfrm::pairsToSend(const QString& query, const QString& pairs) {
+    if (auto bytes = rig::HexTextToBytes(pairs)) return bytes;
     for (const RefusedQuery& r : refusedQueries_)
-        if (r.query == query) return;
+        if (r.query == query) return std::nullopt;
     refusedQueries_.push_back({query, refusalText(query, rig::FirstBadHexPair(pairs))});
     QStringList shown;
     for (const RefusedQuery& r : refusedQueries_) shown << r.text;
     lblUnProcess->setCaption(shown.join(QStringLiteral("; ")));
+    return std::nullopt;
 }
 
 void RigControlfrm::sendTick(const rig::RigModelRow* row) {
@@ -135,17 +146,31 @@ void RigControlfrm::sendTick(const rig::RigModelRow* row) {
     std::erase_if(refusedQueries_, [this](const RefusedQuery& r) {
         return r.query != RigFrequencyQuery && r.query != RigModeQuery;
     });
-    // A reply read by its place alone must start with the answer to this query: the tail of an
-    // earlier reply, come after its tick, would shift every field. Dropped also while an
-    // earlier query is still going out, as nothing waiting can answer that one yet.
-    if (row && row->fixedLayoutReplies) comComm1->discardInput();
-    // An earlier query still going out: skip this one, but read at the next tick all the same.
-    // A closed port (the exchange files) counts 0.
+    // Nothing waiting now answers this tick's query: it is the tail of a reply given up on, or
+    // a second answer to the last query. Read with the next reply it would shift every field
+    // of a fixed layout, so it goes before the query does. A closed port (the exchange files)
+    // has nothing to drop and counts 0 going out.
+    comComm1->discardInput();
+    forgetReply();
     const QueryStyle style = row ? row->query : QueryStyle::None;
+    const QString& f = RigFrequencyQuery;
+    const QString& m = RigModeQuery;
+    // A tick that asks twice waits for both answers.
+    const bool both = style == QueryStyle::TextBoth || style == QueryStyle::TextCrBoth;
+    const int answers = both && !f.isEmpty() && !m.isEmpty() ? 2 : 1;
+    int sent = 0;
+    QByteArray lastSent;
+    auto out = [&](const QByteArray& bytes) {
+        comComm1->write(bytes);
+        ++sent;
+        lastSent = bytes;
+    };
+    // An earlier query still going out: skip this one, but read at the next tick all the same.
     if (comComm1->outBufferCount() == 0) {
-        const QString& f = RigFrequencyQuery;
-        const QString& m = RigModeQuery;
         auto text = [](const QString& s) { return s.toLatin1(); };
+        auto pairs = [&](const QString& q, const QString& p) {
+            if (const auto bytes = pairsToSend(q, p)) out(*bytes);
+        };
         auto alternate = [&](auto sendOne) {
             if (FrequencyQueried == 0) {
                 sendOne(f);
@@ -159,92 +184,109 @@ void RigControlfrm::sendTick(const rig::RigModelRow* row) {
             case QueryStyle::None:
                 break;
             case QueryStyle::TextBoth:
-                if (!f.isEmpty()) comComm1->write(text(f));
-                if (!m.isEmpty()) comComm1->write(text(m));
+                if (!f.isEmpty()) out(text(f));
+                if (!m.isEmpty()) out(text(m));
                 break;
             case QueryStyle::HexPairsAlternate6:
                 alternate([&](const QString& q) {
-                    if (q.size() >= 17) sendPairs(q, q.left(17));
+                    if (q.size() >= 17) pairs(q, q.left(17));
                 });
                 break;
             case QueryStyle::HexPairsAlternate3:
                 alternate([&](const QString& q) {
-                    if (q.size() >= 7) sendPairs(q, q.left(8));
+                    if (q.size() >= 7) pairs(q, q.left(8));
                 });
                 break;
             case QueryStyle::TextAlternate:
                 alternate([&](const QString& q) {
-                    if (q.size() >= 2) comComm1->write(text(q));
+                    if (q.size() >= 2) out(text(q));
                 });
                 break;
             case QueryStyle::HexPairs5:
-                if (f.size() >= 14) sendPairs(f, f.left(14));
+                if (f.size() >= 14) pairs(f, f.left(14));
                 break;
             case QueryStyle::TextCrBoth:
-                if (!f.isEmpty()) comComm1->write(text(f) + '\r');
-                if (!m.isEmpty()) comComm1->write(text(m) + '\r');
+                if (!f.isEmpty()) out(text(f) + '\r');
+                if (!m.isEmpty()) out(text(m) + '\r');
                 break;
             case QueryStyle::Other:
                 for (const QString* q : {&f, &m}) {
                     if (q->isEmpty()) continue;
                     if (chkConvToHex->Value() != 0) {
-                        sendPairs(*q, *q);
+                        pairs(*q, *q);
                     } else {
-                        comComm1->write(text(*q));
+                        out(text(*q));
                     }
                 }
                 break;
         }
     }
     AwaitingReply = 1;
-    forgetReply();
+    const qint64 now = platform().clock.tickMs();
+    replyWait_ = ReplyWait{sent > 0, now, now, answers, lastSent};
 }
 
 void RigControlfrm::receiveTick(const rig::RigModelRow* row) {
     const DecodeStyle style = row ? row->decode : DecodeStyle::None;
     const bool exchangeFiles = style == DecodeStyle::ExchangeFiles;
-    if (!exchangeFiles && !replyReady(row, comComm1->readAllLatin1())) return;
+    if (!exchangeFiles) {
+        const QString arrived = comComm1->readAllLatin1();
+        const qint64 now = platform().clock.tickMs();
+        RawReply += arrived;
+        if (!arrived.isEmpty() && replyWait_) replyWait_->grewAt = now;
+        const qsizetype whole = wholeReply(row, now);
+        if (whole == 0) {
+            if (replyWait_ && replyWait_->asked && now - replyWait_->sentAt < kReplyWaitMs)
+                return;  // not yet
+            // Given up on, or nothing was asked: what came and what still waits on the line
+            // are dropped, and the next tick asks again.
+            forgetReply();
+            comComm1->discardInput();
+            AwaitingReply = 0;
+            return;
+        }
+        // One whole reply is read: what follows it is another answer, never fields of this one.
+        RawReply.truncate(whole);
+    }
     // A reply is read once: a fault further on ends the tick, and the next one reads afresh.
     const auto readOnce = qScopeGuard([this] { forgetReply(); });
-    if (exchangeFiles || !RawReply.isEmpty()) {
-        const QByteArray reply = RawReply.toLatin1();
-        const rig::CatQueries queries{RigFrequencyQuery, RigModeQuery};
-        auto run = [&](rig::CatDecoder d) {
-            if (d) store(d(reply, queries));
-        };
-        switch (style) {
-            case DecodeStyle::None:
-                break;
-            case DecodeStyle::Sequence:
-                run(row->frequencyDecoder);
-                run(row->modeDecoder);
-                break;
-            case DecodeStyle::Alternate:
-                run(FrequencyQueried == 1 ? row->frequencyDecoder : row->modeDecoder);
-                break;
-            case DecodeStyle::ExchangeFiles: {
-                // No folder or no file is the normal state while the control program is not
-                // running.
-                const QString path = PegasusOutPath(platform().environment);
-                Files& files = platform().files;
-                if (files.fileExists(path)) store(rig::ReadPegasusFile(files.readAll(path)));
-                break;
-            }
+    const QByteArray reply = RawReply.toLatin1();
+    const rig::CatQueries queries{RigFrequencyQuery, RigModeQuery};
+    auto run = [&](rig::CatDecoder d) {
+        if (d) store(d(reply, queries));
+    };
+    switch (style) {
+        case DecodeStyle::None:
+            break;
+        case DecodeStyle::Sequence:
+            run(row->frequencyDecoder);
+            run(row->modeDecoder);
+            break;
+        case DecodeStyle::Alternate:
+            run(FrequencyQueried == 1 ? row->frequencyDecoder : row->modeDecoder);
+            break;
+        case DecodeStyle::ExchangeFiles: {
+            // No folder or no file is the normal state while the control program is not
+            // running.
+            const QString path = PegasusOutPath(platform().environment);
+            Files& files = platform().files;
+            if (files.fileExists(path)) store(rig::ReadPegasusFile(files.readAll(path)));
+            break;
         }
-        if (OptFreq->Value()) ModeFromFrequency();
-        if (isVisible()) {
-            if (ReportedFrequency > 0) lblFreq->setCaption(frequencyCaption(ReportedFrequency));
-            lblMode->setCaption(ReportedMode);
-            if (ChkConvHex->Value() != 0) RawReply = rig::BytesToHexText(reply);
-            // A refused read string's notice stays in the reply's place while it stands.
-            if (refusedQueries_.empty()) lblUnProcess->setCaption(RawReply);
-        }
-        // No frequency yet (0, or an unreadable one) is never handed on: a contact must not be
-        // logged on it.
-        if (chkFrequency->Value() != 0 && ReportedFrequency > 0)
-            app_.forms().Form1().BandFreqConversion(ReportedFrequency);
-        if (!OptDont->Value()) app_.forms().Form1().ModeSelection(ReportedMode);
     }
+    if (OptFreq->Value()) ModeFromFrequency();
+    if (isVisible()) {
+        if (ReportedFrequency > 0) lblFreq->setCaption(frequencyCaption(ReportedFrequency));
+        lblMode->setCaption(ReportedMode);
+        if (ChkConvHex->Value() != 0) RawReply = rig::BytesToHexText(reply);
+        // A refused read string's notice stays in the reply's place while it stands.
+        if (refusedQueries_.empty()) lblUnProcess->setCaption(RawReply);
+    }
+    // No frequency yet (0, or an unreadable one) is never handed on: a contact must not be
+    // logged on it.
+    if (chkFrequency->Value() != 0 && ReportedFrequency > 0)
+        app_.forms().Form1().BandFreqConversion(ReportedFrequency);
+    if (!OptDont->Value()) app_.forms().Form1().ModeSelection(ReportedMode);
     AwaitingReply = 0;
 }
 

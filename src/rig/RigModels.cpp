@@ -32,7 +32,6 @@ struct Talk {
     DecodeStyle decode;
     CatDecoder frequencyDecoder;
     CatDecoder modeDecoder;
-    bool fixedLayoutReplies;
     ReplyShape frequencyReply = {};
     ReplyShape modeReply = {};
 };
@@ -57,7 +56,6 @@ void add(std::vector<RigModelRow>& t, const Preset& p, const Opening& o, const T
     r.decode = k.decode;
     r.frequencyDecoder = k.frequencyDecoder;
     r.modeDecoder = k.modeDecoder;
-    r.fixedLayoutReplies = k.fixedLayoutReplies;
     r.frequencyReply = k.frequencyReply;
     r.modeReply = k.modeReply;
     r.tune = tune;
@@ -68,7 +66,6 @@ std::vector<RigModelRow> build() {
     using Q = QueryStyle;
     using D = DecodeStyle;
     using Route = FrequencyCommand::Route;
-    constexpr bool fixedLayout = true, framed = false;
 
     const Opening plain{PortUse::Serial, false, {}, {}};
     const Opening noPort{PortUse::None, false, {}, {}};
@@ -81,14 +78,15 @@ std::vector<RigModelRow> build() {
 
     // Text replies end in ";" or CR. A Yaesu status block is whole at the length its rig's
     // manual gives for the current-data update, and readable, once it stops, from the mode digit
-    // in byte 8 on (the 757's mode is byte 10): some ROMs send a shorter block.
-    const ReplyShape semicolon{';', 0, 0}, carriageReturn{'\r', 0, 0};
-    auto block = [](int length, int fields) { return ReplyShape{0, length, fields}; };
+    // in byte 8 on (the 757's mode is byte 10): some ROMs send a shorter block. CI-V answers
+    // are whole at the end of the rig's frame to the controller.
+    const ReplyShape semicolon = ReplyShape::ended(';'), carriageReturn = ReplyShape::ended('\r');
+    const ReplyShape civ = ReplyShape::civ();
+    auto block = [](int length, int fields) { return ReplyShape::block(length, fields); };
 
-    const Talk silent{Q::None, D::None, nullptr, nullptr, framed};
-    const Talk kenwood{Q::TextBoth,      D::Sequence, ParseKenwoodFreq,
-                       ParseKenwoodMode, framed,      semicolon};
-    const Talk yaesuStatus = {Q::HexPairs5, D::Sequence, nullptr, nullptr, fixedLayout};
+    const Talk silent{Q::None, D::None, nullptr, nullptr};
+    const Talk kenwood{Q::TextBoth, D::Sequence, ParseKenwoodFreq, ParseKenwoodMode, semicolon};
+    const Talk yaesuStatus = {Q::HexPairs5, D::Sequence, nullptr, nullptr};
     auto status = [&](CatDecoder decoder, int length, int fields = 8) {
         Talk k = yaesuStatus;
         k.frequencyDecoder = decoder;
@@ -108,35 +106,35 @@ std::vector<RigModelRow> build() {
     add(t, {"Elecraft", "4800", "8", "2", "N", "FA;", "MD;", false, false}, plain, kenwood,
         {Route::Port, ElecraftFreqCommand, {205, 1000}, true, KenwoodModeCommand});
     add(t, {"Icom", "1200", "8", "1", "N", "FE FE 64 E0 03 FD", "FE FE 64 E0 04 FD", true, true},
-        plain, {Q::HexPairsAlternate6, D::Alternate, ParseIcomFreq, ParseIcomMode, framed},
+        plain, {Q::HexPairsAlternate6, D::Alternate, ParseIcomFreq, ParseIcomMode, civ, civ},
         {Route::Port, IcomFreqCommand, {140}, false, CivModeCommand});
     add(t,
         {"Icom 735", "1200", "8", "1", "N", "FE FE 64 E0 03 FD", "FE FE 64 E0 04 FD", true, true},
-        plain, {Q::HexPairsAlternate6, D::Alternate, ParseIcom735Freq, ParseIcomMode, framed},
+        plain, {Q::HexPairsAlternate6, D::Alternate, ParseIcom735Freq, ParseIcomMode, civ, civ},
         {Route::Port, Icom735FreqCommand, {140}, false, nullptr});
     add(t, {"Kenwood", "4800", "8", "2", "N", "FA;", "MD;", false, false}, plain, kenwood,
         {Route::Port, KenwoodFreqCommand, {205}, false, KenwoodModeCommand});
     add(t, {"Kenwood 2", "4800", "8", "2", "N", "IF;", "", false, false}, plain,
-        {Q::TextBoth, D::Sequence, ParseKenwoodIF, nullptr, framed, semicolon},
+        {Q::TextBoth, D::Sequence, ParseKenwoodIF, nullptr, semicolon},
         {Route::Port, KenwoodVfoFreqCommand, {205}, false, KenwoodModeCommand});
     add(t,
         {"Ten Tec Omni VI", "1200", "8", "1", "N", "FE FE 04 E0 03 FD", "FE FE 04 E0 04 FD", true,
          false},
-        plain, {Q::HexPairsAlternate6, D::Alternate, ParseIcomFreq, ParseIcomMode, framed},
+        plain, {Q::HexPairsAlternate6, D::Alternate, ParseIcomFreq, ParseIcomMode, civ, civ},
         {Route::Port, IcomFreqCommand, {140, 220}, false, CivModeCommand});
     add(t, {"Ten Tec Orion", "56000", "8", "1", "N", "?AF", "?RMM", false, false}, orion,
-        {Q::TextCrBoth, D::Sequence, ParseOrionFreq, ParseOrionMode, framed, carriageReturn},
+        {Q::TextCrBoth, D::Sequence, ParseOrionFreq, ParseOrionMode, carriageReturn},
         {Route::Port, OrionFreqCommand, {205}, false, nullptr});
     add(t, {"Ten Tec Fnt Pnl", "56000", "8", "1", "N", "3F 41 0D", "3F 4D 0D", true, false}, rts,
         // "A", four bytes, CR; "M", two characters, CR.
         {Q::HexPairsAlternate3, D::Alternate, ParseTenTecPanelFreq, ParseTenTecPanelMode,
-         fixedLayout, block(6, 6), block(4, 4)},
+         block(6, 6), block(4, 4)},
         {Route::Port, TenTecPanelFreqCommand, {205}, false, nullptr});
     add(t, {"Ten Tec Pegasus", "", "", "", "", "", "", false, false}, exchangeFiles,
-        {Q::None, D::ExchangeFiles, nullptr, nullptr, framed},
+        {Q::None, D::ExchangeFiles, nullptr, nullptr},
         {Route::PegasusFile, nullptr, {205}, false, nullptr});
     add(t, {"Yaesu", "4800", "8", "2", "N", "00 00 00 00 03", "", true, false}, yaesu,
-        {Q::HexPairs5, D::Sequence, ParseYaesuFreqMode, nullptr, fixedLayout, block(5, 5)},
+        {Q::HexPairs5, D::Sequence, ParseYaesuFreqMode, nullptr, block(5, 5)},
         {Route::Port, YaesuFreqCommand, {205}, false, YaesuModeCommand});
     add(t, {"Yaesu 757 GX II", "4800", "8", "2", "N", "00 00 00 00 10", "", true, false}, yaesu,
         status(ParseYaesu757, 75, 10), yaesuStatusTune);
@@ -152,10 +150,10 @@ std::vector<RigModelRow> build() {
         status(ParseYaesu1000, 16),
         {Route::Port, YaesuStatusFreqCommand, {10}, false, YaesuStatusModeCommand});
     add(t, {"Yaesu FTdx9000", "4800", "", "", "", "FA;", "MD0;", false, false}, plain,
-        {Q::TextAlternate, D::Sequence, ParseFTdx9000, nullptr, framed, semicolon},
+        {Q::TextAlternate, D::Sequence, ParseFTdx9000, nullptr, semicolon, semicolon},
         {Route::Port, FTdx9000FreqCommand, {205}, false, FTdx9000ModeCommand});
     add(t, {"Other", "", "", "", "", "", "", false, false}, plain,
-        {Q::Other, D::None, nullptr, nullptr, framed}, none);
+        {Q::Other, D::None, nullptr, nullptr}, none);
     t.back().convertToHexEnabled = true;
     return t;
 }

@@ -43,10 +43,6 @@ struct RigModelRow {
     DecodeStyle decode = DecodeStyle::None;
     CatDecoder frequencyDecoder = nullptr;
     CatDecoder modeDecoder = nullptr;
-    // Replies read by their place in a fixed layout, with no frame or marker to find them by:
-    // a late tail of an earlier reply would be read as the start of the next, so a send tick
-    // drops what waits before it asks.
-    bool fixedLayoutReplies = false;
     // When a reply is whole, after a frequency query (or after both queries) and after a mode
     // query of the alternating models: the poll reads nothing before.
     ReplyShape frequencyReply;

@@ -193,8 +193,16 @@ TEST(CatTextFamiliesTest, PegasusOutputFile) {
         {"lower-case cw is not CW", "14.02\r\n\"cw\"\r\n", {14.02f, "PH", {}}},
         {"empty mode stays empty", "14.02\r\n\"\"\r\n", {14.02f, "", {}}},
         {"frequency alone", "3.55\r\n", {3.55f, kNoMode, {}}},
+        {"LF line ends", "7.0255\n\"USB\"\n", {7.0255f, "PH", {}}},
         {"first value not a number", "abc\r\n\"CW\"\r\n", {none, kNoMode, {}}},
         {"empty file", "", {none, kNoMode, {}}},
+        // Caught while the control program rewrites it: nothing is read until the line end
+        // after the last value has been written.
+        {"cut in the frequency", "7.0", {none, kNoMode, {}}},
+        {"cut before the frequency's LF", "7.025\r", {none, kNoMode, {}}},
+        {"cut in the mode", "7.025\r\n\"C", {none, kNoMode, {}}},
+        {"cut before the mode's line end", "7.025\r\n\"USB\"", {none, kNoMode, {}}},
+        {"cut after the comma", "14.02,", {none, kNoMode, {}}},
     };
     for (const PegasusCase& c : cases) {
         SCOPED_TRACE(c.what);

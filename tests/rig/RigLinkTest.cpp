@@ -126,20 +126,16 @@ TEST_F(RigLinkTest, ARigWhosePortGoesAwayEndsPollingAndTestResumesIt) {
     w().optPollFast->setValue(true);
     rig->answer("FA;MD;", FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3'));
     test();
-    for (int i = 0; i < 20; ++i) {  // silent ticks first: the rig answers only when pumped
+    // Silent ticks first, the poll waiting for the answer: the rig answers only when pumped.
+    for (int i = 0; i < 10; ++i) {
         t.clock().advance(50);
         ASSERT_TRUE(polling());
     }
-    // socat may hand the ten queries on in pieces, and the rig answers a read that ends with a
-    // whole query: it reads until the last one is whole.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            rig->pump();
-            return rig->received().endsWith("FA;MD;");
-        },
-        2000));
+    // socat may hand the query on in pieces; the rig answers once it is whole.
+    ASSERT_TRUE(rig->waitForBytes(6));
+    ASSERT_EQ(rig->received(), QByteArray("FA;MD;"));
     ASSERT_TRUE(w().comComm1->waitForBytes(2000));
-    if (w().AwaitingReply == 0) t.clock().advance(50);
+    ASSERT_EQ(w().AwaitingReply, 1);
     t.clock().advance(50);
     ASSERT_EQ(w().ReportedFrequency, 14.025f);
     EXPECT_EQ(t.beeper().count(), 0);
@@ -186,9 +182,10 @@ TEST_F(RigLinkTest, DoneWritesTheKenwoodSettingsByteForByte) {
     w().cmdDone_Click();
     EXPECT_TRUE(polling());
     EXPECT_TRUE(w().isHidden());
-    EXPECT_EQ(t.readFile(QStringLiteral("RigCntrl.txt")),
-              QByteArray("\"4800 \"\r\n\"N\"\r\n\"8\"\r\n\"2\"\r\n\"MD;\"\r\n\"FA;\"\r\n"
-                         "\"4800,N,8,2\"\r\n2\r\n\"N\"\r\n\"M\"\r\n\"Kenwood\"\r\n0\r\n1\r\n1\r\n"));
+    EXPECT_EQ(
+        t.readFile(QStringLiteral("RigCntrl.txt")),
+        QByteArray("\"4800 \"\r\n\"N\"\r\n\"8\"\r\n\"2\"\r\n\"MD;\"\r\n\"FA;\"\r\n"
+                   "\"4800,N,8,2\"\r\n2\r\n\"N\"\r\n\"M\"\r\n\"Kenwood\"\r\n0\r\n1\r\n1\r\n"));
 }
 
 }  // namespace

@@ -54,14 +54,21 @@ TEST_F(RigPollTest, KenwoodAlternatesSendAndReceiveTicksAndHandsTheReadingOn) {
     EXPECT_EQ(toLog(), QStringLiteral("7.026"));
     EXPECT_TRUE(rig->staysQuiet(100));  // the receive tick sent nothing
 
-    // No reply: the receive tick changes nothing, and the next tick asks again.
+    // No reply: the poll waits for it, asking nothing and changing nothing, until about a
+    // second after the query; then it gives up and the next tick asks again.
     rig->answer("FA;MD;", {});
     tick();
     ASSERT_TRUE(rig->waitForBytes(6));
     rig->clearReceived();
     t.app().run().FrequencyToLog.clear();
+    const int interval = w().tmrGetData->Interval();
+    for (int waited = interval; waited < 1000; waited += interval) {
+        tick();
+        EXPECT_EQ(w().AwaitingReply, 1) << waited;
+    }
     tick();
     EXPECT_EQ(w().AwaitingReply, 0);
+    EXPECT_TRUE(rig->staysQuiet(50));
     EXPECT_EQ(w().lblFreq->Caption(), QStringLiteral("7.02550"));
     EXPECT_EQ(toLog(), QString());
     tick();
@@ -70,8 +77,8 @@ TEST_F(RigPollTest, KenwoodAlternatesSendAndReceiveTicksAndHandsTheReadingOn) {
 }
 
 // A reply still coming at its tick is kept, and read once it is whole: no query goes out in
-// between, so its rest never lands behind a new one. A reply that never ends is dropped after
-// about a second, and the poll asks again.
+// between, so its rest never lands behind a new one. A reply that never ends is dropped about
+// a second after its query, and the poll asks again.
 TEST_F(RigPollTest, AReplyStillComingIsWaitedForAndOneThatNeverEndsIsDropped) {
     w().Show();
     choose("Kenwood 2");
@@ -101,12 +108,12 @@ TEST_F(RigPollTest, AReplyStillComingIsWaitedForAndOneThatNeverEndsIsDropped) {
     rig->send(FakeRig::kenwoodStatus(7030000, '2', '0').left(30));  // and no more
     ASSERT_TRUE(w().comComm1->waitForBytes(2000));
     const int interval = w().tmrGetData->Interval();
-    for (int waited = 0; waited < 1000; waited += interval) {
+    for (int waited = interval; waited < 1000; waited += interval) {
         tick();
         EXPECT_EQ(w().AwaitingReply, 1) << waited;
         EXPECT_TRUE(rig->staysQuiet(20));
     }
-    tick();  // the bound: dropped
+    tick();  // a second after the query: dropped
     EXPECT_EQ(w().AwaitingReply, 0);
     EXPECT_EQ(w().lblFreq->Caption(), QStringLiteral("14.02500"));
     EXPECT_EQ(station().CurrentMode, QStringLiteral("CW"));
@@ -196,10 +203,9 @@ TEST_F(RigPollTest, ModeByFrequencyAndDontUse) {
     };
     w().Show();
     choose("Kenwood");
+    rig->answer("FA;MD;", FakeRig::kenwoodFrequency(14250000) + FakeRig::kenwoodMode('2'));
     test();
-    ASSERT_TRUE(rig->waitForBytes(6));
-    rig->clearReceived();
-    tick();  // nothing came back
+    answeredAndRead(6);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hz);
         t.app().forms().outfrmSlot().peek()->mnuSSB_Click();
@@ -264,6 +270,7 @@ TEST_F(RigPollTest, DisplayFormatsAndTheHiddenWindow) {
 }
 
 TEST_F(RigPollTest, IcomQueriesWithAShortOrBadPairSkipTheirTurn) {
+    const QByteArray frequencyQuery = QByteArray::fromHex("FEFE64E003FD");
     const QByteArray modeQuery = QByteArray::fromHex("FEFE64E004FD");
     struct Case {
         const char* frequencyQuery;
@@ -272,23 +279,30 @@ TEST_F(RigPollTest, IcomQueriesWithAShortOrBadPairSkipTheirTurn) {
     const Case cases[] = {
         // Sixteen characters: the frequency query never goes, the mode query every other poll.
         {"FE FE 64 E0 03 F", modeQuery + modeQuery},
-        {"FE FE 64 E0 03 FD", QByteArray::fromHex("FEFE64E003FD") + modeQuery +
-                                  QByteArray::fromHex("FEFE64E003FD") + modeQuery},
+        {"FE FE 64 E0 03 FD", frequencyQuery + modeQuery + frequencyQuery + modeQuery},
         // A bad pair never goes out either; the mode query still does.
         {"FE FE 64 E0 03 FX", modeQuery + modeQuery},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frequencyQuery);
+        auto* port = new ScriptedSerialPort;
+        w().comComm1.reset(port);
+        // The rig answers every query it gets at once; a query that did not go out is not
+        // waited for.
+        port->answer = [&](const QByteArray& q) {
+            if (q == frequencyQuery) return q + rigbytes::civFrequency(0x64, 14074000);
+            if (q == modeQuery) return q + rigbytes::civMode(0x64, 0x03);
+            return QByteArray();
+        };
         choose("Icom");
         w().txtFreq->setText(QLatin1String(c.frequencyQuery));
         w().FrequencyQueried = 0;
         w().AwaitingReply = 0;
         test();
         for (int i = 1; i < 8; ++i) tick();
-        ASSERT_TRUE(rig->waitForBytes(static_cast<int>(c.sentInFourPolls.size())));
-        EXPECT_EQ(rig->received(), c.sentInFourPolls);
+        EXPECT_EQ(port->written.toHex(' '), c.sentInFourPolls.toHex(' '));
+        EXPECT_EQ(w().AwaitingReply, 0);
         w().Command2_Click();
-        rig->clearReceived();
     }
 }
 
@@ -333,61 +347,27 @@ TEST_F(RigPollTest, PendingOutputSkipsTheQueryButTheNextTickStillReads) {
     EXPECT_EQ(port->written, QByteArray("FA;MD;"));
 }
 
-// A whole answer that came after its tick waits at the next send tick. The framed families find
-// it by its marker or frame at the tick after; a fixed-layout family drops it before asking, as
-// only bytes after its own query can be read at the right place.
-TEST_F(RigPollTest, AnAnswerLateForItsTickIsReadOnlyByTheFramedFamilies) {
-    struct Case {
-        const char* model;
-        QByteArray late;  // for the query of the second send tick's reading
-        const char* shown;
-        const char* mode;
-    };
-    const Case cases[] = {
-        {"Kenwood", FakeRig::kenwoodFrequency(21074000) + FakeRig::kenwoodMode('3'), "21.07400",
-         "CW"},
-        {"Yaesu FTdx9000", FakeRig::ftdx9000Frequency(21074000), "21.07400", ""},
-        {"Ten Tec Orion", FakeRig::orionFrequency(21074000), "21.07400", ""},
-        // The second tick asks the alternating models for the mode.
-        {"Icom", rigbytes::civMode(0x64, 0x03), "No Response", "CW"},
-        {"Yaesu", rigbytes::yaesuFrequencyMode(21074000, 0x02), "No Response", "No Response"},
-        {"Yaesu 990", rigbytes::yaesuStatusBlock(QStringLiteral("Yaesu 990"), 21074000, 2),
-         "No Response", "No Response"},
-        {"Ten Tec Fnt Pnl", rigbytes::panelMode('3'), "No Response", "No Response"},
-    };
-    w().Show();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.model);
-        auto* port = new ScriptedSerialPort;
-        w().comComm1.reset(port);
-        choose(c.model);
-        w().FrequencyQueried = 0;
-        ASSERT_EQ(w().AwaitingReply, 0);
-        test();  // asks
-        tick();  // finds nothing
-        port->input = c.late;
-        tick();  // asks again
-        tick();
-        EXPECT_EQ(w().lblFreq->Caption(), QLatin1String(c.shown));
-        EXPECT_EQ(w().lblMode->Caption(), QLatin1String(c.mode));
-        w().Command2_Click();
-    }
-}
-
-TEST_F(RigPollTest, PegasusReadsItsExchangeFileWithThePortClosed) {
+// The control program rewrites its file while it runs: a tick that catches it part-way reads
+// nothing, and the rig window and the logging window keep the last whole reading.
+TEST_F(RigPollTest, PegasusReadsItsExchangeFileWithThePortClosedAndOnlyWhenWhole) {
     struct Case {
         const char* what;
         std::optional<QByteArray> file;  // none: no folder at all
-        float mhz;
-        const char* mode;
-        const char* band;
+        const char *shown, *mode, *band, *logged, *logMode;
     };
+    // The logging window starts on 20 m phone.
     const Case cases[] = {
-        {"no folder", std::nullopt, 0.0f, "", "20"},
-        {"7.0255 and USB", QByteArray("7.0255\r\n\"USB\"\r\n"), 7.0255f, "PH", "40"},
-        {"lower-case cw", QByteArray("14.02\r\n\"cw\"\r\n"), 14.02f, "PH", "20"},
-        {"CW", QByteArray("14.02,\"CW\"\r\n"), 14.02f, "CW", "20"},
-        {"a frequency alone keeps the mode", QByteArray("3.55\r\n"), 3.55f, "CW", "80"},
+        {"no folder", std::nullopt, "No Response", "", "20", "", "PH"},
+        {"7.0255 and USB", QByteArray("7.0255\r\n\"USB\"\r\n"), "7.02550", "PH", "40", "7.026",
+         "PH"},
+        {"lower-case cw", QByteArray("14.02\r\n\"cw\"\r\n"), "14.02000", "PH", "20", "14.020",
+         "PH"},
+        {"CW", QByteArray("14.02,\"CW\"\r\n"), "14.02000", "CW", "20", "14.020", "CW"},
+        {"a frequency alone keeps the mode", QByteArray("3.55\r\n"), "3.55000", "CW", "80", "3.550",
+         "CW"},
+        {"cut in the frequency", QByteArray("7.0"), "3.55000", "CW", "80", "3.550", "CW"},
+        {"cut in the mode", QByteArray("7.025\r\n\"C"), "3.55000", "CW", "80", "3.550", "CW"},
+        {"whole again", QByteArray("21.3\r\n\"LSB\"\r\n"), "21.30000", "PH", "15", "21.300", "PH"},
     };
     const QString folder = t.home() + QStringLiteral("/Pegasus");
     w().Show();
@@ -402,9 +382,11 @@ TEST_F(RigPollTest, PegasusReadsItsExchangeFileWithThePortClosed) {
         }
         tick();  // receive
         EXPECT_EQ(w().AwaitingReply, 0);
-        EXPECT_EQ(w().ReportedFrequency, c.mhz);
-        EXPECT_EQ(w().ReportedMode, QLatin1String(c.mode));
+        EXPECT_EQ(w().lblFreq->Caption(), QLatin1String(c.shown));
+        EXPECT_EQ(w().lblMode->Caption(), QLatin1String(c.mode));
         EXPECT_EQ(station().CurrentBand, QLatin1String(c.band));
+        EXPECT_EQ(toLog(), QLatin1String(c.logged));
+        EXPECT_EQ(station().CurrentMode, QLatin1String(c.logMode));
         EXPECT_EQ(w().lblUnProcess->Caption(), QString());
         tick();  // send: nothing goes anywhere
     }

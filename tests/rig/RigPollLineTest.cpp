@@ -1,0 +1,432 @@
+// The poll loop on the set clock against a rig on a modelled serial line: the rig answers one
+// query at a time, its bytes reach the program's port in the order it sent them, and an answer
+// may begin late and come in pieces. Whatever the timing, the rig window and the logging window
+// show only what the rig was at, and no query goes out while an answer is still on its way.
+#include "rig/RigPollFixture.h"
+#include "support/FakeRig.h"
+#include "support/FakeRigBytes.h"
+#include "support/ScriptedSerialPort.h"
+
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qf::test {
+namespace {
+
+namespace rb = rigbytes;
+
+// The rig's answer to each query it knows, before and after it moves; nothing to anything else
+// (the wake-up bytes, a query it does not know).
+using Answers = std::map<QByteArray, std::pair<QByteArray, QByteArray>>;
+
+// How an answer travels: when it begins (0: before the receive tick, 1: only after it), where
+// it is cut ({}: whole), and the ticks between one piece and the next.
+struct Timing {
+    int start = 0;
+    std::vector<qsizetype> cuts = {};
+    int gap = 1;
+};
+
+// The rig behind a scripted port. What a tick asks (one query, or two) is answered as one
+// stream after the tick; the pieces are delivered at the ends of the ticks they are due, in
+// order. A query that comes while an earlier answer is still on the line is answered after it,
+// as a rig that handles one command at a time does, and counted.
+struct LineRig {
+    Answers answers;
+    Timing timing;
+    int moveAfter = 10;  // answers given before the move
+    // Every answer comes again, this many ticks after it has all been sent (-1: once only).
+    int againAfter = -1;
+    // The first answers are this, whatever was asked.
+    int garbled = 0;
+    QByteArray garbage = {};
+
+    int given = 0;                  // answers begun
+    int overlaps = 0;               // queries that came while an answer was on its way
+    std::vector<int> askedAt = {};  // the ticks that asked
+    int ticks = 0;
+    QByteArray asked = {};  // this tick's answer so far
+    struct Piece {
+        int due;
+        QByteArray bytes;
+    };
+    std::deque<Piece> line = {};
+
+    bool moved() const { return given >= moveAfter; }
+    QByteArray written(const QByteArray& query) {
+        const auto a = answers.find(query);
+        if (a == answers.end()) return {};
+        // During the tick being run; a tick that asks twice counts once.
+        if (askedAt.empty() || askedAt.back() != ticks + 1) askedAt.push_back(ticks + 1);
+        if (!line.empty()) ++overlaps;
+        if (given < garbled)
+            asked = garbage;
+        else
+            asked += moved() ? a->second.second : a->second.first;
+        return {};  // nothing at once: ticked() delivers
+    }
+    // A rig that says nothing.
+    static Answers silent(const Answers& answers) {
+        Answers none;
+        for (const auto& [query, answer] : answers) none[query] = {};
+        return none;
+    }
+    // After each tick.
+    void ticked(ScriptedSerialPort& port) {
+        ++ticks;
+        if (!asked.isEmpty()) {
+            ++given;
+            int due = std::max(ticks + timing.start, line.empty() ? 0 : line.back().due);
+            qsizetype from = 0;
+            for (const qsizetype cut : timing.cuts) {
+                if (cut >= asked.size()) break;
+                line.push_back({due, asked.mid(from, cut - from)});
+                from = cut;
+                due += timing.gap;
+            }
+            line.push_back({due, asked.mid(from)});
+            if (againAfter >= 0) line.push_back({due + againAfter, asked});
+            asked.clear();
+        }
+        while (!line.empty() && line.front().due <= ticks) {
+            port.input += line.front().bytes;
+            line.pop_front();
+        }
+    }
+};
+
+QByteArray hex(const char* h) {
+    return QByteArray::fromHex(h);
+}
+
+// Every model, at 14.025 MHz CW before its move and 7.030 MHz phone after it.
+struct Model {
+    const char* name;
+    Answers answers;
+};
+
+std::vector<Model> models() {
+    const QByteArray yaesuQ = hex("0000000003"), statusQ = hex("0000000210");
+    auto status = [&](const char* model, int cw, int ph, int length = 0) {
+        const QString m = QLatin1String(model);
+        return Answers{{statusQ,
+                        {rb::yaesuStatusBlock(m, 14025000, cw, length),
+                         rb::yaesuStatusBlock(m, 7030000, ph, length)}}};
+    };
+    // The echo of the query on the shared line comes first, then the rig's frame.
+    auto civ = [](const char* f, const char* m, quint8 rig, int dataBytes) {
+        const QByteArray fq = hex(f), mq = hex(m);
+        return Answers{{fq,
+                        {fq + rb::civFrequency(rig, 14025000, dataBytes),
+                         fq + rb::civFrequency(rig, 7030000, dataBytes)}},
+                       {mq, {mq + rb::civMode(rig, 0x03), mq + rb::civMode(rig, 0x01)}}};
+    };
+    const Answers kenwood{
+        {"FA;", {FakeRig::kenwoodFrequency(14025000), FakeRig::kenwoodFrequency(7030000)}},
+        {"MD;", {FakeRig::kenwoodMode('3'), FakeRig::kenwoodMode('2')}}};
+    return {
+        {"Yaesu",
+         {{yaesuQ,
+           {rb::yaesuFrequencyMode(14025000, 0x02), rb::yaesuFrequencyMode(7030000, 0x01)}}}},
+        {"Yaesu 757 GX II",
+         {{hex("0000000010"),
+           {rb::yaesu757Block(14025000, 0x02), rb::yaesu757Block(7030000, 0x01)}}}},
+        {"Yaesu 890", status("Yaesu 890", 2, 1)},
+        {"Yaesu 920", status("Yaesu 920", 1, 0)},
+        {"Yaesu 990", status("Yaesu 990", 2, 1)},
+        // A ROM that sends the 990's block in 16 bytes, not 32: read once it stops.
+        {"Yaesu 990", status("Yaesu 990", 2, 1, 16)},
+        {"Yaesu 1000 D", status("Yaesu 1000 D", 2, 1)},
+        {"Yaesu 1000", status("Yaesu 1000", 2, 1)},
+        {"Icom", civ("FEFE64E003FD", "FEFE64E004FD", 0x64, 5)},
+        {"Icom 735", civ("FEFE64E003FD", "FEFE64E004FD", 0x64, 4)},
+        {"Ten Tec Omni VI", civ("FEFE04E003FD", "FEFE04E004FD", 0x04, 5)},
+        {"Ten Tec Fnt Pnl",
+         {{hex("3F410D"), {rb::panelFrequency(14025000), rb::panelFrequency(7030000)}},
+          {hex("3F4D0D"), {rb::panelMode('3'), rb::panelMode('1')}}}},
+        {"Kenwood 2",
+         {{"IF;",
+           {FakeRig::kenwoodStatus(14025000, '3', '0'),
+            FakeRig::kenwoodStatus(7030000, '2', '0')}}}},
+        {"Kenwood", kenwood},
+        {"Elecraft", kenwood},
+        {"Yaesu FTdx9000",
+         {{"FA;", {FakeRig::ftdx9000Frequency(14025000), FakeRig::ftdx9000Frequency(7030000)}},
+          {"MD0;", {FakeRig::ftdx9000Mode('3'), FakeRig::ftdx9000Mode('2')}}}},
+        {"Ten Tec Orion",
+         {{"?AF\r", {FakeRig::orionFrequency(14025000), FakeRig::orionFrequency(7030000)}},
+          {"?RMM\r", {FakeRig::orionMode('3'), FakeRig::orionMode('0')}}}},
+    };
+}
+
+class RigPollLineTest : public RigPollFixture {
+  protected:
+    void SetUp() override {
+        RigPollFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        w().Show();
+    }
+    // The model on a scripted port, at the fastest poll unless told, the logging window on
+    // 20 m CW, Test.
+    ScriptedSerialPort& pollOn(const char* model, LineRig& rig,
+                               OptionButton* RigControlfrm::*rate = &RigControlfrm::optPollFast) {
+        auto* port = new ScriptedSerialPort;
+        w().comComm1.reset(port);
+        choose(model);
+        (w().*rate)->setValue(true);
+        port->answer = [&rig](const QByteArray& q) { return rig.written(q); };
+        w().FrequencyQueried = 0;
+        w().AwaitingReply = 0;
+        t.app().run().FrequencyToLog.clear();
+        station().CurrentBand = QStringLiteral("20");
+        station().CurrentMode = QStringLiteral("CW");
+        w().Command1_Click();  // the first tick, a send tick
+        rig.ticked(*port);
+        return *port;
+    }
+};
+
+// Each row: a model, when its answers begin, and how they are cut. Over 20 answers the rig
+// moves once, from 14.025 MHz CW to 7.030 MHz phone. The frequency, band and mode shown and
+// handed on never go back and never run ahead of the rig; they follow it before the move and
+// after it; and the program never asks while an answer is still coming.
+TEST_F(RigPollLineTest, EveryModelReadsOnlyWholeRepliesWhateverTheirTiming) {
+    for (const Model& m : models()) {
+        // The answer of a tick, as one stream: both answers of a two-query model.
+        qsizetype n = 0;
+        for (const auto& [query, answer] : m.answers) n = std::max(n, answer.first.size());
+        const bool twoQueries = QByteArray(m.name) == "Kenwood" ||
+                                QByteArray(m.name) == "Elecraft" ||
+                                QByteArray(m.name) == "Ten Tec Orion";
+        if (twoQueries) {
+            n = 0;
+            for (const auto& [query, answer] : m.answers) n += answer.first.size();
+        }
+        // Rests come within 150 ms at this poll: a pause of a status block that long is still
+        // inside the block, not its end.
+        const std::vector<std::pair<const char*, Timing>> cuts = {
+            {"whole", {0, {}, 1}},
+            {"after 1 byte, rest a tick later", {0, {1}, 1}},
+            {"halfway, rest in two pieces", {0, {n / 2, n / 2 + (n - n / 2) / 2}, 1}},
+            {"all but the last byte, rest 3 ticks later", {0, {n - 1}, 3}},
+        };
+        for (int start : {0, 1}) {
+            for (const auto& [what, base] : cuts) {
+                Timing timing = base;
+                timing.start = start;
+                SCOPED_TRACE(std::string(m.name) + " (" + std::to_string(n) + " bytes), " + what +
+                             (start ? ", begun after the receive tick" : ", at once"));
+                LineRig rig{m.answers, timing};
+                ScriptedSerialPort& port = pollOn(m.name, rig);
+
+                // Each reading's stage: 0 none yet, 1 the rig before the move, 2 after it.
+                // Phone before any CW is a misreading (the logging window starts in CW here).
+                bool windowSawCW = false, logSawCW = false;
+                auto modeStage = [](const QString& v, bool& sawCW) {
+                    if (v == u"CW") {
+                        sawCW = true;
+                        return 1;
+                    }
+                    if (v == u"PH") return sawCW ? 2 : 99;
+                    return v.isEmpty() || v == u"No Response" ? 0 : 99;
+                };
+                auto stageOf = [](const QString& v, const char* none, const char* before,
+                                  const char* after) {
+                    return v == QLatin1String(none)     ? 0
+                           : v == QLatin1String(before) ? 1
+                           : v == QLatin1String(after)  ? 2
+                                                        : 99;
+                };
+                std::array<int, 5> last{};
+                bool followedBeforeMove = false;
+                for (int ticks = 1; ticks <= 400 && rig.given <= 20; ++ticks) {
+                    const int rigStage = rig.given > rig.moveAfter ? 2 : 1;
+                    if (rig.given == rig.moveAfter && rig.line.empty() && w().AwaitingReply == 0)
+                        followedBeforeMove = w().lblFreq->Caption() == u"14.02500" &&
+                                             w().lblMode->Caption() == u"CW" &&
+                                             station().CurrentMode == u"CW" && toLog() == u"14.025";
+                    tick();
+                    rig.ticked(port);
+                    const std::array<int, 5> now{
+                        stageOf(w().lblFreq->Caption(), "No Response", "14.02500", "7.03000"),
+                        modeStage(w().lblMode->Caption(), windowSawCW),
+                        stageOf(toLog(), "", "14.025", "7.030"),
+                        stageOf(station().CurrentBand, "", "20", "40"),
+                        modeStage(station().CurrentMode, logSawCW)};
+                    bool truthful = true;
+                    for (size_t i = 0; i < now.size(); ++i)
+                        truthful = truthful && now[i] <= rigStage && now[i] >= last[i];
+                    if (!truthful) {
+                        ADD_FAILURE()
+                            << "tick " << ticks << ": rig at stage " << rigStage << "; shown "
+                            << now[0] << now[1] << ", handed on " << now[2] << now[3] << now[4]
+                            << ", before " << last[0] << last[1] << last[2] << last[3] << last[4]
+                            << "; shown " << w().lblFreq->Caption().toStdString() << " "
+                            << w().lblMode->Caption().toStdString();
+                        break;
+                    }
+                    last = now;
+                }
+                EXPECT_GT(rig.given, 20);
+                EXPECT_EQ(rig.overlaps, 0);
+                EXPECT_TRUE(followedBeforeMove);
+                EXPECT_EQ(w().lblFreq->Caption(), QStringLiteral("7.03000"));
+                EXPECT_EQ(w().lblMode->Caption(), QStringLiteral("PH"));
+                EXPECT_EQ(station().CurrentBand, QStringLiteral("40"));
+                EXPECT_EQ(station().CurrentMode, QStringLiteral("PH"));
+                EXPECT_EQ(toLog(), QStringLiteral("7.030"));
+                w().Command2_Click();
+            }
+        }
+    }
+}
+
+// A rig that never answers is asked again about a second after each query, and no sooner; one
+// that answers garbage is asked again and read once it answers sense; one that answers twice is
+// read once per query, its second answer dropped before the next query, so the window follows a
+// move at the first reading after it; an answer that comes after the poll gave up on it is
+// dropped too. The window never shows what the rig did not say.
+TEST_F(RigPollLineTest, SilenceGarbageAndSecondAnswersNeitherStopThePollNorShowAnything) {
+    std::map<std::string, Answers> rigs;
+    for (const Model& m : models()) rigs.emplace(m.name, m.answers);
+    struct Case {
+        const char* what;
+        const char* model;
+        bool silent;
+        int garbled;  // answers of garbage first
+        QByteArray garbage;
+        int againAfter;  // a second answer, this many ticks after the first (-1: none)
+        const char* lastShown;
+        int start = 0;  // ticks after its query that an answer begins
+    };
+    const Case cases[] = {
+        {"silent", "Kenwood", true, 0, {}, -1, "No Response"},
+        {"silent", "Yaesu", true, 0, {}, -1, "No Response"},
+        {"silent", "Icom", true, 0, {}, -1, "No Response"},
+        // Never whole: no end, too short, no frame to the controller.
+        {"garbage", "Kenwood", false, 3, "\x13garbage\xFF", -1, "7.03000"},
+        {"garbage", "Yaesu", false, 3, "\x99\x01\x7F", -1, "7.03000"},
+        {"garbage", "Icom", false, 3, QByteArray::fromHex("FEFE64E0FD0102FE03"), -1, "7.03000"},
+        // Whole, and nothing a decoder can read: the rig's refusal.
+        {"refusal", "Kenwood 2", false, 3, "?;", -1, "7.03000"},
+        {"refusal", "Icom", false, 3, QByteArray::fromHex("FEFEE064FAFD"), -1, "7.03000"},
+        {"twice at once", "Kenwood 2", false, 0, {}, 0, "7.03000"},
+        {"twice at once", "Yaesu 990", false, 0, {}, 0, "7.03000"},
+        {"twice, the second a tick later", "Yaesu", false, 0, {}, 1, "7.03000"},
+        {"twice, the second a tick later", "Icom", false, 0, {}, 1, "7.03000"},
+        {"twice, the second a tick later", "Kenwood", false, 0, {}, 1, "7.03000"},
+        // Each answer comes just after the poll gave up on it, and is dropped before the next
+        // query: read then, it would stand for the next answer.
+        {"always too late", "Yaesu", false, 0, {}, -1, "No Response", 20},
+        {"always too late", "Kenwood 2", false, 0, {}, -1, "No Response", 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + ", " + c.what);
+        const Answers& answers = rigs.at(c.model);
+        LineRig rig{c.silent ? LineRig::silent(answers) : answers, Timing{c.start}};
+        rig.garbled = c.garbled;
+        rig.garbage = c.garbage;
+        rig.againAfter = c.againAfter;
+        rig.moveAfter = c.garbled + 4;
+        ScriptedSerialPort& port = pollOn(c.model, rig);
+        const int pollsAfterMove = 4;
+        int readsAfterMove = 0;
+        for (int ticks = 1; ticks <= 300; ++ticks) {
+            if (!c.silent && rig.given > rig.moveAfter + pollsAfterMove) break;
+            const bool awaiting = w().AwaitingReply == 1;
+            tick();
+            rig.ticked(port);
+            const QString shown = w().lblFreq->Caption();
+            const bool moved = rig.given > rig.moveAfter;
+            ASSERT_TRUE(shown == u"No Response" || shown == u"14.02500" ||
+                        (moved && shown == u"7.03000"))
+                << shown.toStdString() << " at tick " << ticks;
+            ASSERT_TRUE(toLog().isEmpty() || toLog() == u"14.025" || (moved && toLog() == u"7.030"))
+                << toLog().toStdString() << " at tick " << ticks;
+            // The first reading of an answer given after the move shows it: its frequency, or
+            // its mode where the model asks for them in turn.
+            if (moved && awaiting && w().AwaitingReply == 0 && readsAfterMove++ == 0 &&
+                c.start == 0) {
+                EXPECT_TRUE(shown == u"7.03000" || w().lblMode->Caption() == u"PH")
+                    << "at tick " << ticks;
+            }
+        }
+        EXPECT_EQ(rig.overlaps, 0);
+        EXPECT_EQ(w().lblFreq->Caption(), QLatin1String(c.lastShown));
+        if (c.silent) {
+            // Asked at Test, then each time about a second after the last query.
+            ASSERT_GE(rig.askedAt.size(), 10u);
+            for (size_t i = 1; i < rig.askedAt.size(); ++i) {
+                const int ms = (rig.askedAt[i] - rig.askedAt[i - 1]) * w().tmrGetData->Interval();
+                EXPECT_GE(ms, 1000) << i;
+                EXPECT_LE(ms, 1100) << i;
+            }
+            EXPECT_EQ(toLog(), QString());
+        } else {
+            EXPECT_GT(rig.given, rig.moveAfter + pollsAfterMove);
+            EXPECT_EQ(toLog(), c.start == 0 ? QStringLiteral("7.030") : QString());
+            // One reply is read, never what follows it.
+            const QByteArray last = answers.begin()->second.second;
+            if (c.againAfter == 0 && answers.size() == 1) {
+                EXPECT_EQ(w().lblUnProcess->Caption(), w().ChkConvHex->Value()
+                                                           ? rig::BytesToHexText(last)
+                                                           : QString::fromLatin1(last));
+            }
+        }
+        w().Command2_Click();
+    }
+}
+
+// A whole reply that comes in time is read at the receive tick after its query, at every poll
+// rate, as it always was. A status block shorter than its model's length is read once it has
+// been quiet for 200 ms: several ticks at the fastest poll, the next one at the medium, and at
+// the slow rates the first receive tick, which comes a second or more after the query.
+TEST_F(RigPollLineTest, WholeRepliesKeepTheirRateAndAShortBlockWaitsUntilItIsQuiet) {
+    using Rate = OptionButton* RigControlfrm::*;
+    struct Case {
+        Rate rate;
+        int length;          // of the 990's block: 32 is its whole length
+        int ticksToReading;  // from the send tick
+    };
+    const Case cases[] = {
+        {&RigControlfrm::optPollFast, 32, 1}, {&RigControlfrm::optPollMed, 32, 1},
+        {&RigControlfrm::optPollSlow, 32, 1}, {&RigControlfrm::optReallySlow, 32, 1},
+        {&RigControlfrm::optPollFast, 16, 5}, {&RigControlfrm::optPollMed, 16, 2},
+        {&RigControlfrm::optPollSlow, 16, 1}, {&RigControlfrm::optReallySlow, 16, 1},
+    };
+    const QString model = QStringLiteral("Yaesu 990");
+    for (const Case& c : cases) {
+        LineRig rig{{{QByteArray::fromHex("0000000210"),
+                      {rb::yaesuStatusBlock(model, 14025000, 2, c.length),
+                       rb::yaesuStatusBlock(model, 7030000, 1, c.length)}}},
+                    Timing{}};
+        ScriptedSerialPort& port = pollOn("Yaesu 990", rig, c.rate);
+        SCOPED_TRACE(std::to_string(w().tmrGetData->Interval()) + " ms, " +
+                     std::to_string(c.length) + " bytes");
+        std::vector<int> readAt;  // the rig's count of ticks
+        for (int ticks = 1; ticks <= 100 && rig.askedAt.size() < 5; ++ticks) {
+            const bool awaiting = w().AwaitingReply == 1;
+            tick();
+            rig.ticked(port);
+            if (awaiting && w().AwaitingReply == 0) readAt.push_back(rig.ticks);
+        }
+        ASSERT_EQ(rig.askedAt.size(), 5u);
+        ASSERT_EQ(readAt.size(), 4u);
+        // Test's own tick asked first; every reading is followed by the next query.
+        for (size_t i = 0; i < readAt.size(); ++i) {
+            EXPECT_EQ(rig.askedAt[i] + c.ticksToReading, readAt[i]) << i;
+            EXPECT_EQ(rig.askedAt[i + 1], readAt[i] + 1) << i;
+        }
+        EXPECT_EQ(w().lblFreq->Caption(), QStringLiteral("14.02500"));
+        EXPECT_EQ(w().lblMode->Caption(), QStringLiteral("CW"));
+        w().Command2_Click();
+    }
+}
+
+}  // namespace
+}  // namespace qf::test
