@@ -20,6 +20,7 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <array>
 
 namespace qf {
@@ -155,9 +156,6 @@ void RigControlfrm::sendTick(const rig::RigModelRow* row) {
     const QueryStyle style = row ? row->query : QueryStyle::None;
     const QString& f = RigFrequencyQuery;
     const QString& m = RigModeQuery;
-    // A tick that asks twice waits for both answers.
-    const bool both = style == QueryStyle::TextBoth || style == QueryStyle::TextCrBoth;
-    const int answers = both && !f.isEmpty() && !m.isEmpty() ? 2 : 1;
     int sent = 0;
     QByteArray lastSent;
     auto out = [&](const QByteArray& bytes) {
@@ -222,8 +220,9 @@ void RigControlfrm::sendTick(const rig::RigModelRow* row) {
         }
     }
     AwaitingReply = 1;
+    // A tick that asked twice waits for both answers.
     const qint64 now = platform().clock.tickMs();
-    replyWait_ = ReplyWait{sent > 0, now, now, answers, lastSent};
+    replyWait_ = ReplyWait{sent > 0, now, now, std::max(sent, 1), lastSent};
 }
 
 void RigControlfrm::receiveTick(const rig::RigModelRow* row) {
