@@ -26,7 +26,7 @@ struct Family {
 std::vector<Family> families() {
     using namespace qf::rig;
     const QByteArray block = QByteArray::fromHex("00001579A8000002555555555555555555");
-    const ReplyShape status = ReplyShape::block(32, 8), civ = ReplyShape::civ();
+    const ReplyShape status = ReplyShape::block(32, 8), civ = ReplyShape::civ(0x03, 5);
     const QByteArray icomF = QByteArray::fromHex("FEFE64E003FD");
     return {
         {"Yaesu", ParseYaesuFreqMode, QByteArray::fromHex("0140740002"), ReplyShape::block(5, 5)},
@@ -39,8 +39,9 @@ std::vector<Family> families() {
         {"IcomFreq", ParseIcomFreq, QByteArray::fromHex("FEFE64E003FDFEFEE064030040071400FD"), civ,
          icomF},
         {"Icom735Freq", ParseIcom735Freq, QByteArray::fromHex("FEFE04E003FDFEFEE0040300400714FD"),
-         civ, QByteArray::fromHex("FEFE04E003FD")},
-        {"IcomMode", ParseIcomMode, QByteArray::fromHex("FEFE64E004FDFEFEE064040301FD"), civ,
+         ReplyShape::civ(0x03, 4), QByteArray::fromHex("FEFE04E003FD")},
+        {"IcomMode", ParseIcomMode, QByteArray::fromHex("FEFE64E004FDFEFEE064040301FD"),
+         ReplyShape::civ(0x04, 2),
          QByteArray::fromHex("FEFE64E004FD")},
         {"PanelFreq", ParseTenTecPanelFreq, QByteArray::fromHex("4100D6C0900D"),
          ReplyShape::block(6, 6)},
@@ -72,12 +73,19 @@ void Baseline(benchmark::State& state, int family, bool noise) {
     state.SetLabel(f.name);
 }
 
-// The whole-reply check on what the tick holds as text, as the poll runs it.
+// The line's whole-reply check: a length for the fixed layouts, the search for the rig's frame
+// with the asked command for CI-V.
 void Whole(benchmark::State& state, int family, bool noise) {
     const Family f = families()[static_cast<size_t>(family)];
-    const QString held = QString::fromLatin1(noise ? garbled() : f.typical);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(qf::rig::ProgressOf(f.shape, held.toLatin1(), 1, f.query));
+    const QByteArray held = noise ? garbled() : f.typical;
+    const qf::rig::AnswerPattern pattern = qf::rig::PatternFor(f.shape, f.query);
+    const bool civ = f.shape.kind == qf::rig::ReplyKind::Civ;
+    for (auto _ : state) {
+        if (civ)
+            benchmark::DoNotOptimize(qf::rig::FindAnswer(pattern, held));
+        else
+            benchmark::DoNotOptimize(qf::rig::ProgressOf(f.shape, held));
+    }
     state.SetLabel(f.name);
 }
 

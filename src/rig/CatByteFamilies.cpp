@@ -34,6 +34,13 @@ std::optional<int> dumpDigit(const QByteArray& reply, int k) {
     return (k % 2 == 1) ? (b >> 4) : (b & 0xF);
 }
 
+// Bytes that hold what no rig sends: nothing of them is read.
+CatReading impossible() {
+    CatReading r;
+    r.impossible = true;
+    return r;
+}
+
 float mhz(double value) {
     return static_cast<float>(value);
 }
@@ -94,13 +101,15 @@ CatReading statusBlock(const QByteArray& reply, int first, int last, double unit
                        bool table920) {
     if (reply.size() < 5) return {};
     CatReading r;
-    r.frequency =
-        mhz(RoundTo5Decimals(static_cast<double>(hexField(reply, first, last)) / unitsPerMHz));
+    const quint64 field = hexField(reply, first, last);
+    r.frequency = mhz(RoundTo5Decimals(static_cast<double>(field) / unitsPerMHz));
     const std::optional<int> m = dumpDigit(reply, 16);
     if (table920)
         r.mode = statusMode920(m);
     else
         r.mode = statusModeA(m);
+    // A mode digit table A does not hold, or no frequency at all, is no status block.
+    r.impossible = field == 0 || (!table920 && m && *m > 7);
     return r;
 }
 
@@ -118,8 +127,11 @@ CatReading icomFrequency(const QByteArray& reply, qsizetype dataBytes, double di
     for (qsizetype i = 0; i < latest.size(); ++i)
         mostSignificantFirst[latest.size() - 1 - i] = latest[i];
     const std::optional<double> t = IcomBcdToMHz(BytesToHexDigits(mostSignificantFirst));
-    if (!t) return {};
     CatReading r;
+    if (!t || *t == 0) {
+        r.impossible = true;
+        return r;
+    }
     r.frequency = mhz(*t / divisor);
     return r;
 }
@@ -130,10 +142,9 @@ CatReading ParseYaesuFreqMode(const QByteArray& reply, const CatQueries&) {
     if (reply.size() < 5) return {};
     const std::optional<double> f =
         BcdDigitsToMHz(BytesToHexDigits(QByteArrayView(reply).first(4)));
-    if (!f) return {};
     // A code no Yaesu sends: the bytes are cut from two replies, and the digits are no
     // frequency either.
-    if (!yaesuSends(byteAt(reply, 5))) return {};
+    if (!f || *f == 0 || !yaesuSends(byteAt(reply, 5))) return impossible();
     CatReading r;
     r.frequency = mhz(*f);
     r.mode = yaesuMode(byteAt(reply, 5));
@@ -163,7 +174,7 @@ CatReading ParseYaesu757(const QByteArray& reply, const CatQueries&) {
     QByteArray mostSignificantFirst;
     for (qsizetype n = 9; n >= 6; --n) mostSignificantFirst += reply.at(n - 1);
     const std::optional<double> f = BcdDigitsToMHz(BytesToHexDigits(mostSignificantFirst));
-    if (!f) return {};
+    if (!f || *f == 0) return impossible();
     CatReading r;
     r.frequency = mhz(RoundTo5Decimals(*f));
     if (reply.size() >= 10) {
@@ -175,7 +186,10 @@ CatReading ParseYaesu757(const QByteArray& reply, const CatQueries&) {
             code = code * 10 + (c.unicode() - u'0');
         }
         static const char* const modes[] = {"PH", "PH", "CW", "CW", "AM", "FM"};
-        if (code <= 5) r.mode = QString::fromLatin1(modes[code]);
+        if (code <= 5)
+            r.mode = QString::fromLatin1(modes[code]);
+        else
+            r.impossible = true;
     }
     return r;
 }
@@ -207,9 +221,12 @@ CatReading ParseTenTecPanelFreq(const QByteArray& reply, const CatQueries&) {
     // Bytes 2 to 5 hold the frequency in Hz: all four must be there, behind the "A" that marks
     // the answer and before its CR, when that has come.
     if (reply.size() < 5) return {};
-    if (byteAt(reply, 1) != 'A' || (reply.size() >= 6 && byteAt(reply, 6) != '\r')) return {};
+    if (byteAt(reply, 1) != 'A' || (reply.size() >= 6 && byteAt(reply, 6) != '\r'))
+        return impossible();
+    const quint64 hz = hexField(reply, 3, 10);
+    if (hz == 0) return impossible();
     CatReading r;
-    r.frequency = mhz(RoundTo5Decimals(static_cast<double>(hexField(reply, 3, 10)) / 1000000.0));
+    r.frequency = mhz(RoundTo5Decimals(static_cast<double>(hz) / 1000000.0));
     return r;
 }
 
@@ -221,7 +238,7 @@ CatReading ParseTenTecPanelMode(const QByteArray& reply, const CatQueries&) {
     };
     if (byteAt(reply, 1) != 'M' || !modeCharacter(2) || !modeCharacter(3) ||
         (reply.size() >= 4 && byteAt(reply, 4) != '\r'))
-        return {};
+        return impossible();
     CatReading r;
     r.mode = byteAt(reply, 2) == '3' ? QStringLiteral("CW") : QStringLiteral("PH");
     return r;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
@@ -16,6 +17,10 @@ struct CatReading {
     std::optional<float> frequency;  // MHz, held as the window's 4-byte real
     std::optional<QString> mode;     // "CW", "PH", "AM", "FM"
     std::optional<int> activeVfo;    // 0 = A, 1 = B
+    // The answer held a value no rig sends (a BCD digit that is not decimal, a mode code
+    // outside the model's table, a frequency of 0): it is no reading at all, and the bytes it
+    // came from are not to be trusted as the start of one.
+    bool impossible = false;
 };
 
 // The texts of the two query boxes, which some decoders take their markers from.
@@ -46,31 +51,85 @@ enum class DecodeStyle {
     ExchangeFiles,  // the Pegasus output file, not the port
 };
 
-// When a reply has all come in. A serial line brings a reply over several ticks at low rates
-// (a 38-byte status line takes some 80 ms at 4800 baud), and a reply read before its end reads
-// wrong: a text reply without its mode digit reads as phone, a fixed layout cut by a tick
-// shifts every field of what follows. So the poll reads a reply only once its shape says it is
-// whole, and waits for the rest otherwise.
+// How an answer is told apart on the rig's line. A serial line brings an answer over several
+// ticks at low rates, and also what is no answer to the question: the interface's echo of the
+// query, a second copy, a report the rig sends unasked, the tail of an answer given up on.
+// Where the protocol marks its answers (a text marker and a known length, a CI-V frame to the
+// controller with the asked command), each answer is found by its content and the rest is
+// passed over; a marked answer of the wrong length, or with a field that is not digits, is no
+// answer. The fixed layouts have no markers: they are whole at their length, read from the
+// first byte the line brought after the query, and only a quiet line keeps them in step.
 enum class ReplyKind {
-    Any,    // no shape ("Other", no decoder): whatever came
-    Ended,  // text: each answer ends with `end`
-    Block,  // a fixed layout of `length` bytes
-    Civ,    // CI-V: the rig's frame to the controller, ended by FD
+    Any,     // no shape ("Other", no decoder): whatever came
+    Marked,  // text: a marker, then the body's template
+    Block,   // a fixed layout of `length` bytes
+    Civ,     // CI-V: the rig's frame to the controller with `command`
 };
 struct ReplyShape {
     ReplyKind kind = ReplyKind::Any;
-    char end = 0;
+    // Marked: the marker, or (when null) the query's first markerFromQuery characters; then the
+    // body: 'D' a digit, 'A' a letter or digit, '.' any byte but the terminator, '+' one or more
+    // digits; its last character is the terminator itself.
+    const char* marker = nullptr;
+    int markerFromQuery = 0;
+    const char* body = nullptr;
+    // Block: whole at `length` bytes; readable, once it has stopped growing, at `fields` bytes,
+    // which hold every field read, so a rig whose block is shorter than its model's is still
+    // read.
     int length = 0;
-    // A block is readable, once it has stopped growing, at this many bytes, which hold every
-    // field read: a rig whose block is shorter than the length known for its model is still read.
     int fields = 0;
+    // Civ: the command the answer carries and its count of data bytes (a second count the
+    // model may also send, or 0).
+    quint8 command = 0;
+    int data = 0;
+    int dataAlt = 0;
 
-    static constexpr ReplyShape ended(char end) { return {ReplyKind::Ended, end, 0, 0}; }
-    static constexpr ReplyShape block(int length, int fields) {
-        return {ReplyKind::Block, 0, length, fields};
+    static constexpr ReplyShape marked(const char* marker, const char* body) {
+        ReplyShape s;
+        s.kind = ReplyKind::Marked;
+        s.marker = marker;
+        s.body = body;
+        return s;
     }
-    static constexpr ReplyShape civ() { return {ReplyKind::Civ, 0, 0, 0}; }
+    static constexpr ReplyShape markedByQuery(int characters, const char* body) {
+        ReplyShape s;
+        s.kind = ReplyKind::Marked;
+        s.markerFromQuery = characters;
+        s.body = body;
+        return s;
+    }
+    static constexpr ReplyShape block(int length, int fields) {
+        ReplyShape s;
+        s.kind = ReplyKind::Block;
+        s.length = length;
+        s.fields = fields;
+        return s;
+    }
+    static constexpr ReplyShape civ(quint8 command, int data, int dataAlt = 0) {
+        ReplyShape s;
+        s.kind = ReplyKind::Civ;
+        s.command = command;
+        s.data = data;
+        s.dataAlt = dataAlt;
+        return s;
+    }
 };
+
+// One question's answer as the line looks for it: its shape with the marker the query that
+// went out fixes.
+struct AnswerPattern {
+    ReplyShape shape;
+    QByteArray marker;
+};
+AnswerPattern PatternFor(const ReplyShape& shape, const QByteArray& query);
+
+// Where a marked or CI-V answer stands in what the line brought.
+struct FoundAnswer {
+    qsizetype at = 0;
+    qsizetype length = 0;
+};
+// The first whole, well-formed answer of a marked or CI-V pattern in `line`; none yet.
+std::optional<FoundAnswer> FindAnswer(const AnswerPattern& pattern, QByteArrayView line);
 
 enum class ReplyState {
     Short,   // not yet
@@ -83,12 +142,9 @@ struct ReplyProgress {
     // Fields: all that came.
     qsizetype length = 0;
 };
-// How far `reply` has come. `answers`: how many end characters a text reply holds (one per
-// query of the tick). `query`: the CI-V query that went out; the answer is the first frame to
-// its sender, the controller, so its echo on the shared line is not taken for it (empty: any
-// frame).
-ReplyProgress ProgressOf(const ReplyShape& shape, const QByteArray& reply, int answers = 1,
-                         const QByteArray& query = {});
+// How far a reply of a fixed layout (or of no shape) has come. `length`, when above 0, is the
+// block length learnt for the rig in place of the model's.
+ReplyProgress ProgressOf(const ReplyShape& shape, QByteArrayView reply, int length = 0);
 
 // Text families.
 CatReading ParseKenwoodFreq(const QByteArray& reply, const CatQueries& queries);

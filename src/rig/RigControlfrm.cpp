@@ -36,7 +36,9 @@ constexpr int kDeviceIO = 57;
 }  // namespace
 
 RigControlfrm::RigControlfrm(App& app)
-    : Form(app.platform(), QStringLiteral("RigControlfrm"), Border::Fixed), app_(app) {
+    : Form(app.platform(), QStringLiteral("RigControlfrm"), Border::Fixed),
+      app_(app),
+      line_(comComm1, app.platform().clock) {
     setCaption(QStringLiteral(" Rig Interface Setup"));
     // No close box: Done hides the window, which lives until the logging window closes.
     setWindowFlag(Qt::WindowCloseButtonHint, false);
@@ -274,7 +276,7 @@ void RigControlfrm::Form_Unload(int& Cancel) {
         if (const auto row = rig::FindRigModel(app_.station().RigModel);
             row && !row->closing.isEmpty()) {
             try {
-                comComm1->write(row->closing);
+                line_.say(row->closing);
             } catch (const Error&) {
             }
         }
@@ -416,7 +418,7 @@ void RigControlfrm::Command2_Click() {
     lblFreq->setCaption(QString());
     lblUnProcess->setCaption(QString());
     refusedQueries_.clear();
-    forgetReply();
+    line_.reset();
     tmrGetData->setEnabled(false);
     Label2->setVisible(false);
     Command2->setEnabled(false);
@@ -462,7 +464,7 @@ void RigControlfrm::test(const QString& firstStepModel) {
     // A read string still refused is told again in this run; a part of a reply from before is
     // no start for this run's.
     refusedQueries_.clear();
-    forgetReply();
+    line_.reset();
     try {
         if (!rig::IsNoRig(firstStepModel)) {
             lblMode->setCaption(QStringLiteral("No Response"));
@@ -535,7 +537,7 @@ void RigControlfrm::OpenRigPort() {
         } catch (const Error& e) {
             if (e.number() != kDeviceIO) throw;
         }
-        if (row && !row->wakeUp.isEmpty()) comComm1->write(row->wakeUp);
+        if (row && !row->wakeUp.isEmpty()) line_.say(row->wakeUp);
     } catch (const Error&) {
         reportOpenFailure();
     }

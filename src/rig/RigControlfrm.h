@@ -9,6 +9,7 @@
 #include "platform/ListBox.h"
 #include "platform/SerialPort.h"
 #include "rig/BandPlan.h"
+#include "rig/RigLine.h"
 #include "rig/RigModels.h"
 
 #include <QByteArray>
@@ -63,10 +64,8 @@ class RigControlfrm : public Form {
     float ReportedFrequency = 0;
     QString ReportedMode;
     int ActiveVFO = 0;
-    // The poll loop's own state.
-    int AwaitingReply = 0;
+    // Which query the alternating models send next: 0 the frequency's, 1 the mode's.
     int FrequencyQueried = 0;
-    QString RawReply;
     // Poll ticks run so far.
     int PollTicks = 0;
     // The Extra class's band-plan rows, read at load.
@@ -74,6 +73,9 @@ class RigControlfrm : public Form {
     // The path of the Pegasus control program's command file ("PEGASUS.IN"); empty, or no
     // function, while there is no Pegasus folder: then nothing is written.
     std::function<QString()> PegasusInFile;
+
+    // The rig's serial line: every query and command goes through it.
+    rig::RigLine& line() { return line_; }
 
     // ---- public methods
     // Test. modelBeforeLoad: the model the logging window's start-up saw before this window
@@ -123,8 +125,6 @@ class RigControlfrm : public Form {
     void sendTick(const rig::RigModelRow* row);
     std::optional<QByteArray> pairsToSend(const QString& query, const QString& pairs);
     void receiveTick(const rig::RigModelRow* row);
-    qsizetype wholeReply(const rig::RigModelRow* row, qint64 now) const;
-    void forgetReply();
     void rigDeviceGone();
     void store(const rig::CatReading& reading);
     void PauseMs(qint64 ms);
@@ -136,18 +136,9 @@ class RigControlfrm : public Form {
         QString query, text;
     };
     std::vector<RefusedQuery> refusedQueries_;
-    // What the last send tick asked, at the clock's ticks. Only a query that went out is waited
-    // for.
-    struct ReplyWait {
-        bool asked = false;
-        qint64 sentAt = 0;
-        qint64 grewAt = 0;  // the last receive tick that found more of the reply
-        int answers = 1;    // two when the tick asked twice
-        QByteArray query;   // the last one written: a CI-V answer carries its addresses
-    };
-    std::optional<ReplyWait> replyWait_;
 
     App& app_;
+    rig::RigLine line_;
 };
 
 }  // namespace qf

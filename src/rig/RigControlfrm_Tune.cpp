@@ -42,17 +42,15 @@ void RigControlfrm::ChangeFrequency(float& qChangeFreq) {
     const float mhz = qChangeFreq;
     if (!tmrGetData->Enabled()) return;
     const QString model = app_.station().RigModel;
-    const rig::RigModelRow* row = rig::FindRigModel(model);
     const auto command = rig::EncodeSetFrequency(model, mhz, RigFrequencyQuery, ActiveVFO);
     // A frequency the model cannot be sent is refused before anything is touched.
     if (!command) return;
     // Events run inside; should they unload this window, nothing more of it is touched.
     const QPointer<RigControlfrm> self(this);
     try {
+        // The exchange in flight is not dropped: the line reads its answer as its own before
+        // the command goes out.
         tmrGetData->setEnabled(false);
-        // The exchange files have no port whose input could be emptied.
-        if (!row || row->port != rig::PortUse::ExchangeFiles) (void)comComm1->readAllLatin1();
-        forgetReply();
         float modeFrequency = mhz;
         QString bandPlanMode;
         ChangeMode(modeFrequency, bandPlanMode);
@@ -65,7 +63,7 @@ void RigControlfrm::ChangeFrequency(float& qChangeFreq) {
         if (!self) return;
         using Route = rig::FrequencyCommand::Route;
         if (command->route == Route::Port && !command->bytes.isEmpty())
-            comComm1->write(command->bytes);
+            line_.command(command->bytes);
         if (command->route == Route::PegasusFile) WritePegasusFile(mhz);
         WaitOutputDrained();
         if (!self) return;
@@ -94,7 +92,7 @@ void RigControlfrm::ChangeMode(float& qChangeFrequency, QString& ModeToChangeTo)
         PauseMs(rig::kModePauseMs);
         if (!self) return;
         const QByteArray bytes = rig::EncodeSetMode(model, mode, RigFrequencyQuery, RigModeQuery);
-        if (!bytes.isEmpty()) comComm1->write(bytes);
+        if (!bytes.isEmpty()) line_.command(bytes);
     } catch (const Error& e) {
         if (!self) return;
         platform().dialogs.ok(e.text() + QLatin1Char(' ') + mode,

@@ -76,16 +76,23 @@ std::vector<RigModelRow> build() {
     const Opening yaesu{PortUse::Serial, false, QByteArray(5, '\0'),
                         QByteArray::fromHex("0000000080")};
 
-    // Text replies end in ";" or CR. A Yaesu status block is whole at the length its rig's
-    // manual gives for the current-data update, and readable, once it stops, from the mode digit
-    // in byte 8 on (the 757's mode is byte 10): some ROMs send a shorter block. CI-V answers
-    // are whole at the end of the rig's frame to the controller.
-    const ReplyShape semicolon = ReplyShape::ended(';'), carriageReturn = ReplyShape::ended('\r');
-    const ReplyShape civ = ReplyShape::civ();
+    // Text answers are found by their marker and length: the frequency answer's marker is the
+    // read string's first letters, as its decoder takes it. A Yaesu status block is whole at
+    // the length its rig's manual gives for the current-data update, and readable, once it
+    // stops, from the mode digit in byte 8 on (the 757's mode is byte 10): some ROMs send a
+    // shorter block. A CI-V answer is the rig's frame to the controller with the asked command:
+    // five BCD bytes of frequency (the 735 four), the mode and its filter (the older rigs may
+    // send the mode alone).
+    using R = ReplyShape;
+    const R kenwoodFreq = R::markedByQuery(2, "DDDDDDDDDDD;"), kenwoodMode = R::marked("MD", "D;");
+    // Eleven digits of frequency, the mode digit 29 characters from the marker's start: 38 in all.
+    const R kenwoodStatus = R::marked("IF", "DDDDDDDDDDD................D.......;");
+    const R civMode = R::civ(0x04, 2), civOldMode = R::civ(0x04, 2, 1);
     auto block = [](int length, int fields) { return ReplyShape::block(length, fields); };
 
     const Talk silent{Q::None, D::None, nullptr, nullptr};
-    const Talk kenwood{Q::TextBoth, D::Sequence, ParseKenwoodFreq, ParseKenwoodMode, semicolon};
+    const Talk kenwood{Q::TextBoth,   D::Sequence, ParseKenwoodFreq,
+                       ParseKenwoodMode, kenwoodFreq, kenwoodMode};
     const Talk yaesuStatus = {Q::HexPairs5, D::Sequence, nullptr, nullptr};
     auto status = [&](CatDecoder decoder, int length, int fields = 8) {
         Talk k = yaesuStatus;
@@ -106,24 +113,31 @@ std::vector<RigModelRow> build() {
     add(t, {"Elecraft", "4800", "8", "2", "N", "FA;", "MD;", false, false}, plain, kenwood,
         {Route::Port, ElecraftFreqCommand, {205, 1000}, true, KenwoodModeCommand});
     add(t, {"Icom", "1200", "8", "1", "N", "FE FE 64 E0 03 FD", "FE FE 64 E0 04 FD", true, true},
-        plain, {Q::HexPairsAlternate6, D::Alternate, ParseIcomFreq, ParseIcomMode, civ, civ},
+        plain,
+        {Q::HexPairsAlternate6, D::Alternate, ParseIcomFreq, ParseIcomMode, R::civ(0x03, 5),
+         civMode},
         {Route::Port, IcomFreqCommand, {140}, false, CivModeCommand});
     add(t,
         {"Icom 735", "1200", "8", "1", "N", "FE FE 64 E0 03 FD", "FE FE 64 E0 04 FD", true, true},
-        plain, {Q::HexPairsAlternate6, D::Alternate, ParseIcom735Freq, ParseIcomMode, civ, civ},
+        plain,
+        {Q::HexPairsAlternate6, D::Alternate, ParseIcom735Freq, ParseIcomMode, R::civ(0x03, 4),
+         civOldMode},
         {Route::Port, Icom735FreqCommand, {140}, false, nullptr});
     add(t, {"Kenwood", "4800", "8", "2", "N", "FA;", "MD;", false, false}, plain, kenwood,
         {Route::Port, KenwoodFreqCommand, {205}, false, KenwoodModeCommand});
     add(t, {"Kenwood 2", "4800", "8", "2", "N", "IF;", "", false, false}, plain,
-        {Q::TextBoth, D::Sequence, ParseKenwoodIF, nullptr, semicolon},
+        {Q::TextBoth, D::Sequence, ParseKenwoodIF, nullptr, kenwoodStatus},
         {Route::Port, KenwoodVfoFreqCommand, {205}, false, KenwoodModeCommand});
     add(t,
         {"Ten Tec Omni VI", "1200", "8", "1", "N", "FE FE 04 E0 03 FD", "FE FE 04 E0 04 FD", true,
          false},
-        plain, {Q::HexPairsAlternate6, D::Alternate, ParseIcomFreq, ParseIcomMode, civ, civ},
+        plain,
+        {Q::HexPairsAlternate6, D::Alternate, ParseIcomFreq, ParseIcomMode, R::civ(0x03, 5),
+         civOldMode},
         {Route::Port, IcomFreqCommand, {140, 220}, false, CivModeCommand});
     add(t, {"Ten Tec Orion", "56000", "8", "1", "N", "?AF", "?RMM", false, false}, orion,
-        {Q::TextCrBoth, D::Sequence, ParseOrionFreq, ParseOrionMode, carriageReturn},
+        {Q::TextCrBoth, D::Sequence, ParseOrionFreq, ParseOrionMode,
+         R::marked("@AF", "DDDDDDDD\r"), R::marked("@RMM", "D\r")},
         {Route::Port, OrionFreqCommand, {205}, false, nullptr});
     add(t, {"Ten Tec Fnt Pnl", "56000", "8", "1", "N", "3F 41 0D", "3F 4D 0D", true, false}, rts,
         // "A", four bytes, CR; "M", two characters, CR.
@@ -150,7 +164,8 @@ std::vector<RigModelRow> build() {
         status(ParseYaesu1000, 16),
         {Route::Port, YaesuStatusFreqCommand, {10}, false, YaesuStatusModeCommand});
     add(t, {"Yaesu FTdx9000", "4800", "", "", "", "FA;", "MD0;", false, false}, plain,
-        {Q::TextAlternate, D::Sequence, ParseFTdx9000, nullptr, semicolon, semicolon},
+        {Q::TextAlternate, D::Alternate, ParseFTdx9000, ParseFTdx9000,
+         R::markedByQuery(2, "DDDDDDDD;"), R::markedByQuery(3, "A;")},
         {Route::Port, FTdx9000FreqCommand, {205}, false, FTdx9000ModeCommand});
     add(t, {"Other", "", "", "", "", "", "", false, false}, plain,
         {Q::Other, D::None, nullptr, nullptr}, none);

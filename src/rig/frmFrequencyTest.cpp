@@ -86,8 +86,9 @@ void frmFrequencyTest::Command1_Click() {
     }
     if (bytes.isEmpty()) return;
     try {
-        // Straight to the port, polling or not; nothing is read back or shown.
-        app_.forms().RigControlfrm().comComm1->write(bytes);
+        // Through the rig's line, polling or not, once the exchange in flight is over; nothing
+        // is read back or shown.
+        app_.forms().RigControlfrm().line().command(bytes);
     } catch (const Error&) {
     }
 }

@@ -16,7 +16,7 @@ class SpotTuningTest : public RigPollFixture {
         choose("Kenwood");
         r.Command1_Click();
         ASSERT_TRUE(r.tmrGetData->Enabled());
-        forgetStart(*rig, QStringLiteral("Kenwood"), r.AwaitingReply == 1);
+        forgetStart(*rig, QStringLiteral("Kenwood"), r.line().awaiting());
     }
     Outfrm& w() { return *t.app().forms().outfrmSlot().peek(); }
     void spot(const QString& call, QString khz) {

@@ -135,7 +135,7 @@ TEST_F(RigLinkTest, ARigWhosePortGoesAwayEndsPollingAndTestResumesIt) {
     ASSERT_TRUE(rig->waitForBytes(6));
     ASSERT_EQ(rig->received(), QByteArray("FA;MD;"));
     ASSERT_TRUE(w().comComm1->waitForBytes(2000));
-    ASSERT_EQ(w().AwaitingReply, 1);
+    ASSERT_TRUE(w().line().awaiting());
     t.clock().advance(50);
     ASSERT_EQ(w().ReportedFrequency, 14.025f);
     EXPECT_EQ(t.beeper().count(), 0);
@@ -167,7 +167,7 @@ TEST_F(RigLinkTest, ARigWhosePortGoesAwayEndsPollingAndTestResumesIt) {
     test();
     ASSERT_TRUE(back->waitForBytes(6));
     ASSERT_TRUE(w().comComm1->waitForBytes(2000));
-    if (w().AwaitingReply == 0) t.clock().advance(50);
+    if (!w().line().awaiting()) t.clock().advance(50);
     t.clock().advance(50);
     EXPECT_TRUE(polling());
     EXPECT_EQ(w().ReportedFrequency, 7.03f);

@@ -28,7 +28,7 @@ class RigPollBytesTest : public RigPollFixture {
         EXPECT_EQ(rig->received().toHex(' '), sent.toHex(' '));
         rig->clearReceived();
         ASSERT_TRUE(w().comComm1->waitForBytes(2000));
-        ASSERT_EQ(w().AwaitingReply, 1);
+        ASSERT_TRUE(w().line().awaiting());
         tick();
     }
     void poll(const QByteArray& query) {
@@ -256,7 +256,7 @@ TEST_F(RigPollBytesTest, RepliesCutAcrossPollsNeverShowAValueTheRigDidNotSend) {
         CuttingRig cutting{c.answers, c.firstWhole, {}};
         port->answer = [&cutting](const QByteArray& q) { return cutting(q); };
         w().FrequencyQueried = 0;
-        w().AwaitingReply = 0;
+        w().line().reset();
         w().Command1_Click();  // the first query goes out
         for (int ticks = 1; ticks <= 120; ++ticks) {
             SCOPED_TRACE(ticks);
@@ -311,7 +311,7 @@ TEST_F(RigPollBytesTest, ARefusedReadStringSkipsItsTurnAndTheOtherStillGoesOut) 
         w().txtMode->setText(QLatin1String(c.modeQuery));
         port->answer = [&c](const QByteArray& q) { return q == c.sent ? c.answer : QByteArray(); };
         w().FrequencyQueried = 0;
-        w().AwaitingReply = 0;
+        w().line().reset();
         w().Command1_Click();
         for (int send = 1; send <= 8; ++send) {
             SCOPED_TRACE(send);
@@ -320,9 +320,9 @@ TEST_F(RigPollBytesTest, ARefusedReadStringSkipsItsTurnAndTheOtherStillGoesOut) 
             const bool goodOnesTurn = (send % 2 == 1) != c.frequencyRefused;
             EXPECT_EQ(port->written.toHex(' '), goodOnesTurn ? c.sent.toHex(' ') : QByteArray());
             port->written.clear();
-            EXPECT_EQ(w().AwaitingReply, 1);
+            EXPECT_TRUE(w().line().awaiting());
             tick();
-            EXPECT_EQ(w().AwaitingReply, 0);
+            EXPECT_FALSE(w().line().awaiting());
             EXPECT_EQ(w().lblFreq->Caption(), QLatin1String(c.shown));
             if (send == 2) {
                 EXPECT_EQ(w().lblMode->Caption(), QLatin1String(c.mode));

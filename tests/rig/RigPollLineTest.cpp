@@ -181,7 +181,7 @@ class RigPollLineTest : public RigPollFixture {
         (w().*rate)->setValue(true);
         port->answer = [&rig](const QByteArray& q) { return rig.written(q); };
         w().FrequencyQueried = 0;
-        w().AwaitingReply = 0;
+        w().line().reset();
         t.app().run().FrequencyToLog.clear();
         station().CurrentBand = QStringLiteral("20");
         station().CurrentMode = QStringLiteral("CW");
@@ -246,7 +246,7 @@ TEST_F(RigPollLineTest, EveryModelReadsOnlyWholeRepliesWhateverTheirTiming) {
                 bool followedBeforeMove = false;
                 for (int ticks = 1; ticks <= 400 && rig.given <= 20; ++ticks) {
                     const int rigStage = rig.given > rig.moveAfter ? 2 : 1;
-                    if (rig.given == rig.moveAfter && rig.line.empty() && w().AwaitingReply == 0)
+                    if (rig.given == rig.moveAfter && rig.line.empty() && !w().line().awaiting())
                         followedBeforeMove = w().lblFreq->Caption() == u"14.02500" &&
                                              w().lblMode->Caption() == u"CW" &&
                                              station().CurrentMode == u"CW" && toLog() == u"14.025";
@@ -338,7 +338,7 @@ TEST_F(RigPollLineTest, SilenceGarbageAndSecondAnswersNeitherStopThePollNorShowA
         int readsAfterMove = 0;
         for (int ticks = 1; ticks <= 300; ++ticks) {
             if (!c.silent && rig.given > rig.moveAfter + pollsAfterMove) break;
-            const bool awaiting = w().AwaitingReply == 1;
+            const bool awaiting = w().line().awaiting();
             tick();
             rig.ticked(port);
             const QString shown = w().lblFreq->Caption();
@@ -350,7 +350,7 @@ TEST_F(RigPollLineTest, SilenceGarbageAndSecondAnswersNeitherStopThePollNorShowA
                 << toLog().toStdString() << " at tick " << ticks;
             // The first reading of an answer given after the move shows it: its frequency, or
             // its mode where the model asks for them in turn.
-            if (moved && awaiting && w().AwaitingReply == 0 && readsAfterMove++ == 0 &&
+            if (moved && awaiting && !w().line().awaiting() && readsAfterMove++ == 0 &&
                 c.start == 0) {
                 EXPECT_TRUE(shown == u"7.03000" || w().lblMode->Caption() == u"PH")
                     << "at tick " << ticks;
@@ -410,10 +410,10 @@ TEST_F(RigPollLineTest, WholeRepliesKeepTheirRateAndAShortBlockWaitsUntilItIsQui
                      std::to_string(c.length) + " bytes");
         std::vector<int> readAt;  // the rig's count of ticks
         for (int ticks = 1; ticks <= 100 && rig.askedAt.size() < 5; ++ticks) {
-            const bool awaiting = w().AwaitingReply == 1;
+            const bool awaiting = w().line().awaiting();
             tick();
             rig.ticked(port);
-            if (awaiting && w().AwaitingReply == 0) readAt.push_back(rig.ticks);
+            if (awaiting && !w().line().awaiting()) readAt.push_back(rig.ticks);
         }
         ASSERT_EQ(rig.askedAt.size(), 5u);
         ASSERT_EQ(readAt.size(), 4u);

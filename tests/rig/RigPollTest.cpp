@@ -26,7 +26,7 @@ class RigPollTest : public RigPollFixture {
         ASSERT_TRUE(rig->waitForBytes(static_cast<int>(queryBytes)));
         rig->clearReceived();
         ASSERT_TRUE(w().comComm1->waitForBytes(2000));
-        ASSERT_EQ(w().AwaitingReply, 1);
+        ASSERT_TRUE(w().line().awaiting());
         tick();
     }
     // One whole poll after a receive tick: send, answer, read.
@@ -45,7 +45,7 @@ TEST_F(RigPollTest, KenwoodAlternatesSendAndReceiveTicksAndHandsTheReadingOn) {
     ASSERT_TRUE(rig->waitForBytes(6));
     EXPECT_EQ(rig->received(), QByteArray("FA;MD;"));
     answeredAndRead(6);
-    EXPECT_EQ(w().AwaitingReply, 0);
+    EXPECT_FALSE(w().line().awaiting());
     EXPECT_EQ(w().lblFreq->Caption(), QStringLiteral("7.02550"));
     EXPECT_EQ(w().lblMode->Caption(), QStringLiteral("CW"));
     EXPECT_EQ(w().lblUnProcess->Caption(), QStringLiteral("FA00007025500;MD3;"));
@@ -64,10 +64,10 @@ TEST_F(RigPollTest, KenwoodAlternatesSendAndReceiveTicksAndHandsTheReadingOn) {
     const int interval = w().tmrGetData->Interval();
     for (int waited = interval; waited < 1000; waited += interval) {
         tick();
-        EXPECT_EQ(w().AwaitingReply, 1) << waited;
+        EXPECT_TRUE(w().line().awaiting()) << waited;
     }
     tick();
-    EXPECT_EQ(w().AwaitingReply, 0);
+    EXPECT_FALSE(w().line().awaiting());
     EXPECT_TRUE(rig->staysQuiet(50));
     EXPECT_EQ(w().lblFreq->Caption(), QStringLiteral("7.02550"));
     EXPECT_EQ(toLog(), QString());
@@ -89,7 +89,7 @@ TEST_F(RigPollTest, AReplyStillComingIsWaitedForAndOneThatNeverEndsIsDropped) {
     rig->send(status.left(20));  // cut before its mode digit
     ASSERT_TRUE(w().comComm1->waitForBytes(2000));
     tick();
-    EXPECT_EQ(w().AwaitingReply, 1);
+    EXPECT_TRUE(w().line().awaiting());
     EXPECT_EQ(w().lblFreq->Caption(), QStringLiteral("No Response"));
     EXPECT_EQ(w().lblMode->Caption(), QStringLiteral("No Response"));
     tick();  // still waiting: nothing new came, nothing is asked
@@ -97,7 +97,7 @@ TEST_F(RigPollTest, AReplyStillComingIsWaitedForAndOneThatNeverEndsIsDropped) {
     rig->send(status.mid(20));
     ASSERT_TRUE(w().comComm1->waitForBytes(2000));
     tick();
-    EXPECT_EQ(w().AwaitingReply, 0);
+    EXPECT_FALSE(w().line().awaiting());
     EXPECT_EQ(w().lblUnProcess->Caption(), QString::fromLatin1(status));
     EXPECT_EQ(w().lblFreq->Caption(), QStringLiteral("14.02500"));
     EXPECT_EQ(station().CurrentMode, QStringLiteral("CW"));
@@ -110,11 +110,11 @@ TEST_F(RigPollTest, AReplyStillComingIsWaitedForAndOneThatNeverEndsIsDropped) {
     const int interval = w().tmrGetData->Interval();
     for (int waited = interval; waited < 1000; waited += interval) {
         tick();
-        EXPECT_EQ(w().AwaitingReply, 1) << waited;
+        EXPECT_TRUE(w().line().awaiting()) << waited;
         EXPECT_TRUE(rig->staysQuiet(20));
     }
     tick();  // a second after the query: dropped
-    EXPECT_EQ(w().AwaitingReply, 0);
+    EXPECT_FALSE(w().line().awaiting());
     EXPECT_EQ(w().lblFreq->Caption(), QStringLiteral("14.02500"));
     EXPECT_EQ(station().CurrentMode, QStringLiteral("CW"));
     rig->answer("IF;", FakeRig::kenwoodStatus(7030000, '2', '0'));
@@ -297,11 +297,11 @@ TEST_F(RigPollTest, IcomQueriesWithAShortOrBadPairSkipTheirTurn) {
         choose("Icom");
         w().txtFreq->setText(QLatin1String(c.frequencyQuery));
         w().FrequencyQueried = 0;
-        w().AwaitingReply = 0;
+        w().line().reset();
         test();
         for (int i = 1; i < 8; ++i) tick();
         EXPECT_EQ(port->written.toHex(' '), c.sentInFourPolls.toHex(' '));
-        EXPECT_EQ(w().AwaitingReply, 0);
+        EXPECT_FALSE(w().line().awaiting());
         w().Command2_Click();
     }
 }
@@ -338,7 +338,7 @@ TEST_F(RigPollTest, PendingOutputSkipsTheQueryButTheNextTickStillReads) {
     port->pending = 4;
     test();
     EXPECT_EQ(port->written, QByteArray());
-    EXPECT_EQ(w().AwaitingReply, 1);
+    EXPECT_TRUE(w().line().awaiting());
     port->input = FakeRig::kenwoodFrequency(21074000) + FakeRig::kenwoodMode('2');
     tick();
     EXPECT_EQ(station().CurrentBand, QStringLiteral("15"));
@@ -381,7 +381,7 @@ TEST_F(RigPollTest, PegasusReadsItsExchangeFileWithThePortClosedAndOnlyWhenWhole
             t.writeFile(folder + QStringLiteral("/PEGASUS.OUT"), *c.file);
         }
         tick();  // receive
-        EXPECT_EQ(w().AwaitingReply, 0);
+        EXPECT_FALSE(w().line().awaiting());
         EXPECT_EQ(w().lblFreq->Caption(), QLatin1String(c.shown));
         EXPECT_EQ(w().lblMode->Caption(), QLatin1String(c.mode));
         EXPECT_EQ(station().CurrentBand, QLatin1String(c.band));

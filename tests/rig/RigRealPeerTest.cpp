@@ -34,7 +34,7 @@ class RigRealPeerTest : public LoggingFixture {
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < 5000) {
-            if (w().AwaitingReply == 1) (void)w().comComm1->waitForBytes(500);
+            if (w().line().awaiting()) (void)w().comComm1->waitForBytes(500);
             t.clock().advance(w().tmrGetData->Interval());
             if (t.app().run().FrequencyToLog == toLog) return true;
         }

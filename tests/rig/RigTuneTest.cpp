@@ -37,7 +37,10 @@ class RigTuneTest : public RigFixture {
         rig->clearReceived();
         w().Command1_Click();
         ASSERT_TRUE(polling()) << model.toStdString();
-        forgetStart(*rig, model, w().AwaitingReply == 1);
+        forgetStart(*rig, model, w().line().awaiting());
+        // The fake rig does not answer: with its query's exchange still in flight, a command
+        // would wait for it first, and those waits are not the command's pauses.
+        w().line().reset();
     }
     // Tunes and returns the pauses taken meanwhile.
     std::vector<qint64> tune(float mhz) {
@@ -158,7 +161,7 @@ TEST_F(RigTuneTest, TheBandPlansModeGoesFirst) {
 TEST_F(RigTuneTest, NothingHappensWithoutPolling) {
     choose(QStringLiteral("Kenwood"));
     w().Command1_Click();
-    const bool sendTick = w().AwaitingReply == 1;
+    const bool sendTick = w().line().awaiting();
     w().Command2_Click();  // End Test
     ASSERT_FALSE(polling());
     forgetStart(*rig, QStringLiteral("Kenwood"), sendTick);

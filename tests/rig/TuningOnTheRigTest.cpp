@@ -72,6 +72,12 @@ TEST_F(TuningOnTheRigTest, BandsStepsAndGoTuneTheRig) {
 }
 
 TEST_F(TuningOnTheRigTest, TheScanTunesEachStepAndWrapsToFrom) {
+    // The fake rig answers no query: at the slowest poll, with the query Test sent forgotten,
+    // no exchange is in flight for a step's command to wait for, and each step is one command.
+    w().optReallySlow->setValue(true);
+    w().Command1_Click();
+    (void)rig->receivedUntilQuiet();
+    w().line().reset(false);
     tune().txtFreq->setText(QStringLiteral("53.99999"));
     tune().chkScan->setValue(1);
     expectTuned(sentBy([&] { t.clock().advance(299); }), 54.0f, "FA00054000000;");

@@ -313,7 +313,7 @@ TEST_F(SpectrumMapTest, RightClickTunesAPolledRigOnASerialPort) {
     r.optComm[1]->setValue(true);
     r.Command1_Click();
     ASSERT_TRUE(r.tmrGetData->Enabled());
-    test::forgetStart(rig, QStringLiteral("Kenwood"), r.AwaitingReply == 1);
+    test::forgetStart(rig, QStringLiteral("Kenwood"), r.line().awaiting());
     spot(QStringLiteral("DL1ABC"), QStringLiteral("14025"));
     const bool ran = whileModal([&] { w.mnuSpectrumMap->action()->trigger(); },
                                 [&] {

@@ -81,9 +81,10 @@ QByteArray FakeRig::kenwoodMode(char digit) {
 }
 
 QByteArray FakeRig::kenwoodStatus(qint64 hz, char modeDigit, char vfoDigit) {
-    // Step, RIT offset, RIT and XIT, memory channel, transmit: sixteen characters in all.
+    // Step, RIT offset, RIT and XIT, memory channel, transmit: sixteen characters; after the
+    // mode and VFO digits, scan, split, tone, tone number and shift: 38 characters in all.
     return "IF" + QByteArray::number(hz).rightJustified(11, '0') + "00000+0000000000" +
-           QByteArray(1, modeDigit) + QByteArray(1, vfoDigit) + "0000;";
+           QByteArray(1, modeDigit) + QByteArray(1, vfoDigit) + "000000;";
 }
 
 QByteArray FakeRig::ftdx9000Frequency(qint64 hz) {
@@ -95,7 +96,7 @@ QByteArray FakeRig::ftdx9000Mode(char mode) {
 }
 
 QByteArray FakeRig::orionFrequency(qint64 hz) {
-    return "@AF" + QByteArray::number(hz) + "\r";
+    return "@AF" + QByteArray::number(hz).rightJustified(8, '0') + "\r";
 }
 
 QByteArray FakeRig::orionMode(char digit) {

@@ -1,0 +1,146 @@
+// Telling answers apart on the rig's line: the marked text answers and the CI-V frames are found
+// by their content, the fixed layouts by their length from the first byte.
+#include "rig/CatBytes.h"
+#include "rig/CatCodec.h"
+
+namespace qf::rig {
+
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isLetterOrDigit(char c) {
+    return isDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The body template read against the line from `at`: the length of the whole answer's body
+// with its terminator, 0 when the bytes there are no such body, -1 when they may still become
+// one.
+qsizetype matchBody(QByteArrayView body, QByteArrayView line, qsizetype at) {
+    const char end = body.back();
+    qsizetype i = at;
+    for (qsizetype t = 0; t < body.size(); ++t) {
+        const bool last = t + 1 == body.size();
+        const char want = body[t];
+        if (want == '+' && !last) {
+            qsizetype digits = 0;
+            while (i < line.size() && isDigit(line[i])) {
+                ++i;
+                ++digits;
+            }
+            if (i >= line.size()) return -1;
+            if (digits == 0) return 0;
+            continue;
+        }
+        if (i >= line.size()) return -1;
+        const char c = line[i++];
+        if (last) return c == end ? i - at : 0;
+        switch (want) {
+            case 'D':
+                if (!isDigit(c)) return 0;
+                break;
+            case 'A':
+                if (!isLetterOrDigit(c)) return 0;
+                break;
+            case '.':
+                if (c == end) return 0;
+                break;
+            default:
+                if (c != want) return 0;
+                break;
+        }
+    }
+    return 0;
+}
+
+std::optional<FoundAnswer> findMarked(const AnswerPattern& p, QByteArrayView line) {
+    if (p.marker.isEmpty() || !p.shape.body) return std::nullopt;
+    const QByteArrayView body(p.shape.body);
+    for (qsizetype from = 0;;) {
+        const qsizetype at = line.indexOf(p.marker, from);
+        if (at < 0) return std::nullopt;
+        const qsizetype n = matchBody(body, line, at + p.marker.size());
+        if (n > 0) return FoundAnswer{at, p.marker.size() + n};
+        // An answer still coming in is waited for: what follows it cannot stand for it.
+        if (n < 0) return std::nullopt;
+        from = at + 1;
+    }
+}
+
+// A CI-V frame: FE FE, to, from, command, data, FD. FE and FD only mark frames, so neither is
+// an address, the command or data: an FE inside a frame begins a new one.
+std::optional<FoundAnswer> findCiv(const AnswerPattern& p, QByteArrayView line) {
+    constexpr char fe = '\xFE', fd = '\xFD';
+    const ReplyShape& s = p.shape;
+    for (qsizetype at = 0; at + 1 < line.size(); ++at) {
+        if (line[at] != fe || line[at + 1] != fe) continue;
+        qsizetype i = at + 2;
+        while (i < line.size() && line[i] == fe) ++i;  // a longer preamble
+        const qsizetype start = i - 2;
+        if (i + 3 > line.size()) return std::nullopt;
+        const char to = line[i], from = line[i + 1], command = line[i + 2];
+        if (to == fd || from == fd || command == fd || from == fe || command == fe) continue;
+        qsizetype end = i + 3;
+        while (end < line.size() && line[end] != fd && line[end] != fe) ++end;
+        if (end >= line.size()) return std::nullopt;  // still coming
+        if (line[end] == fe) continue;                 // cut by a new frame
+        const qsizetype data = end - (i + 3);
+        // Which rig sent it is not looked at, as the decoders do not look: the query's echo
+        // goes to the rig, an unasked report to every station, the answer to the controller.
+        const bool asked =
+            to == static_cast<char>(kCivController) && static_cast<quint8>(command) == s.command;
+        if (asked && (data == s.data || (s.dataAlt > 0 && data == s.dataAlt)))
+            return FoundAnswer{start, end + 1 - start};
+        at = end;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+AnswerPattern PatternFor(const ReplyShape& shape, const QByteArray& query) {
+    AnswerPattern p;
+    p.shape = shape;
+    if (shape.kind == ReplyKind::Marked) {
+        p.marker = shape.marker ? QByteArray(shape.marker) : query.left(shape.markerFromQuery);
+        // A query too short to give its whole marker asks for nothing this pattern can find.
+        if (!shape.marker && p.marker.size() < shape.markerFromQuery) p.marker.clear();
+    }
+    return p;
+}
+
+std::optional<FoundAnswer> FindAnswer(const AnswerPattern& pattern, QByteArrayView line) {
+    switch (pattern.shape.kind) {
+        case ReplyKind::Marked:
+            return findMarked(pattern, line);
+        case ReplyKind::Civ:
+            return findCiv(pattern, line);
+        case ReplyKind::Any:
+        case ReplyKind::Block:
+            break;
+    }
+    return std::nullopt;
+}
+
+ReplyProgress ProgressOf(const ReplyShape& shape, QByteArrayView reply, int length) {
+    using S = ReplyState;
+    switch (shape.kind) {
+        case ReplyKind::Any:
+            if (reply.isEmpty()) return {};
+            return {S::Whole, reply.size()};
+        case ReplyKind::Block: {
+            const int whole = length > 0 ? length : shape.length;
+            if (reply.size() >= whole) return {S::Whole, whole};
+            if (shape.fields > 0 && reply.size() >= shape.fields) return {S::Fields, reply.size()};
+            return {};
+        }
+        case ReplyKind::Marked:
+        case ReplyKind::Civ:
+            break;
+    }
+    return {};
+}
+
+}  // namespace qf::rig
