@@ -13,10 +13,9 @@ namespace qf::rig {
 RigLine::RigLine(std::unique_ptr<SerialPort>& port, Clock& clock) : port_(port), clock_(clock) {}
 
 void RigLine::reset(bool keepPhase) {
-    const bool reading = exchange_ || held_;
+    const bool reading = exchange_.has_value();
     exchange_.reset();
     if (keepPhase && reading) exchange_ = Exchange{};
-    held_.reset();
     settling_.reset();
     lastFixed_ = false;
     learnt_ = candidate_ = 0;
@@ -62,6 +61,8 @@ void RigLine::watchSettling(qint64 now, const QByteArray& came) {
     const qint64 latency = now - late.sentAt;
     waitMs_ = std::clamp(latency + latency / 4 + 100, waitMs_, kLongestWaitMs);
     settling_->late.reset();
+    // All of it has come: the line is clear once it has been quiet.
+    settling_->waitUntil = std::min(settling_->waitUntil, now);
 }
 
 void RigLine::answeredIn(qint64 latency) {
@@ -109,7 +110,7 @@ RigLine::Found RigLine::find(const Exchange& e, qint64 now) const {
 }
 
 bool RigLine::mayAsk() {
-    if (exchange_ || held_ || commandsWaiting_ > 0) return false;
+    if (exchange_ || commandsWaiting_ > 0) return false;
     const qint64 now = clock_.tickMs();
     const QByteArray came = readLine();
     if (!came.isEmpty() && !settling_ && lastFixed_) {
@@ -156,12 +157,6 @@ int RigLine::ask(const std::vector<Question>& questions, const CatQueries& queri
 }
 
 RigLine::Outcome RigLine::receive(LineReading& out) {
-    if (held_) {
-        const auto held = std::move(*held_);
-        held_.reset();
-        out = held.second;
-        return held.first;
-    }
     if (!exchange_) return Outcome::Nothing;
     if (exchange_->asked.empty()) {
         exchange_.reset();
@@ -182,8 +177,12 @@ RigLine::Outcome RigLine::receive(LineReading& out) {
         Exchange late = std::move(e);
         exchange_.reset();
         lastFixed_ = fixedLayout(late);
-        const qint64 lastByte = late.line.isEmpty() ? late.sentAt : late.grewAt;
-        settle(now, lastByte, std::move(late));
+        // Part of an answer came: the rest may follow after any pause, so the line is not
+        // clear before the longest wait, or before the rest has come. A rig that said nothing
+        // is asked again at once.
+        const bool partial = !late.line.isEmpty();
+        const qint64 waitUntil = partial ? late.sentAt + kLongestWaitMs : now;
+        settle(waitUntil, partial ? late.grewAt : late.sentAt, std::move(late));
         return Outcome::GivenUp;
     }
     const bool fixed = fixedLayout(e);
@@ -205,9 +204,12 @@ RigLine::Outcome RigLine::receive(LineReading& out) {
         answeredIn(now - e.sentAt);
     } else {
         // A reply that was not clean leaves the line out of step until it has been quiet.
-        const int shortLength =
-            f.match == Match::Fields && !impossible ? static_cast<int>(f.answers[0].length) : 0;
-        settle(e.sentAt + waitMs_, e.grewAt, std::nullopt, shortLength);
+        // A short block may be the head of a block that paused: its rest may come up to the
+        // longest wait after the query.
+        const bool fields = f.match == Match::Fields;
+        const int shortLength = fields && !impossible ? static_cast<int>(f.answers[0].length) : 0;
+        settle(e.sentAt + (fields ? kLongestWaitMs : waitMs_), e.grewAt, std::nullopt,
+               shortLength);
     }
     lastFixed_ = fixed;
     exchange_.reset();
@@ -219,12 +221,11 @@ RigLine::Outcome RigLine::receive(LineReading& out) {
 void RigLine::command(const QByteArray& bytes) {
     ++commandsWaiting_;
     const auto done = qScopeGuard([this] { --commandsWaiting_; });
-    // The exchange in flight ends first, so its answer is read as its own and never as the
+    // The exchange in flight ends first, so its answer is taken as its own and never as the
     // command's; a poll tick that runs meanwhile asks nothing new.
     while (exchange_) {
-        LineReading r;
-        const Outcome o = receive(r);
-        if (o == Outcome::Read || o == Outcome::Dropped) held_.emplace(o, std::move(r));
+        LineReading dropped;
+        (void)receive(dropped);
         if (!exchange_) break;
         QCoreApplication::processEvents();
         clock_.sleepMs(5);

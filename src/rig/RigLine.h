@@ -56,8 +56,7 @@ class RigLine {
     // `port` is the rig window's port, which Test may replace.
     RigLine(std::unique_ptr<SerialPort>& port, Clock& clock);
 
-    // Whether the next poll tick may ask: no exchange in flight or read and not yet handed on,
-    // no command waiting, and after an exchange that was not clean, its wait over and the line
+    // Whether the next poll tick may ask: no exchange in flight, no command waiting, and after an exchange that was not clean, its wait over and the line
     // quiet. What the line brings while it may not ask is dropped.
     bool mayAsk();
     // Writes each question in turn and starts their exchange. The questions whose bytes are
@@ -75,11 +74,13 @@ class RigLine {
     // A receive tick: reads what came and says how the exchange stands.
     Outcome receive(LineReading& out);
     // An exchange asked and not yet handed on by receive().
-    bool awaiting() const { return exchange_.has_value() || held_.has_value(); }
+    bool awaiting() const { return exchange_.has_value(); }
 
     // A command for the rig (tuning, mode, the command test): waits, letting events run,
-    // until the exchange in flight is over (its answers, or its wait), then writes. The answer
-    // to a command is never read: the next query waits for a quiet line.
+    // until the exchange in flight is over (its answers, or its wait), then writes. What that
+    // exchange read is dropped: the rig is about to leave it, and handed on after the command
+    // it would take the logging window back. The answer to a command is never read: the next
+    // query waits for a quiet line.
     void command(const QByteArray& bytes);
 
     // Words the rig is told outside any exchange and without an answer: the wake-up as the port
@@ -136,7 +137,6 @@ class RigLine {
     std::unique_ptr<SerialPort>& port_;
     Clock& clock_;
     std::optional<Exchange> exchange_;
-    std::optional<std::pair<Outcome, LineReading>> held_;  // read while a command waited
     std::optional<Settling> settling_;
     bool lastFixed_ = false;  // the last exchange read was a fixed layout
     qint64 waitMs_ = kBaseWaitMs;

@@ -45,6 +45,17 @@ struct LineRig {
     // The first answers are this, whatever was asked.
     int garbled = 0;
     QByteArray garbage = {};
+    // An interface that echoes each query onto the line, ahead of the rig's answer.
+    bool echo = false;
+    // Sent unasked ahead of each answer, before and after the move (a rig's own frequency
+    // reports).
+    std::pair<QByteArray, QByteArray> unasked = {};
+    // Answer number `lateOne` (from 1) begins this many ticks later than the others.
+    int lateOne = 0;
+    int lateBy = 0;
+    // Answer number `lossy` (from 1) loses its byte at `lostAt` on the line.
+    int lossy = 0;
+    qsizetype lostAt = 0;
 
     int given = 0;                  // answers begun
     int overlaps = 0;               // queries that came while an answer was on its way
@@ -57,18 +68,25 @@ struct LineRig {
     };
     std::deque<Piece> line = {};
 
-    bool moved() const { return given >= moveAfter; }
+    // A command, once written, moves the rig: the answers asked after it are the new ones.
+    int tunedAt = 0;
+    bool moved() const { return given >= moveAfter || tunedAt > 0; }
     QByteArray written(const QByteArray& query) {
+        const QByteArray echoed = echo ? query : QByteArray();
         const auto a = answers.find(query);
-        if (a == answers.end()) return {};
+        if (a == answers.end()) {
+            // Anything else is a command: a tune moves the rig at once.
+            if (!query.isEmpty() && given > 0) tunedAt = given;
+            return echoed;
+        }
         // During the tick being run; a tick that asks twice counts once.
         if (askedAt.empty() || askedAt.back() != ticks + 1) askedAt.push_back(ticks + 1);
         if (!line.empty()) ++overlaps;
         if (given < garbled)
             asked = garbage;
         else
-            asked += moved() ? a->second.second : a->second.first;
-        return {};  // nothing at once: ticked() delivers
+            asked += moved() ? unasked.second + a->second.second : unasked.first + a->second.first;
+        return echoed;  // the answer itself comes later: ticked() delivers
     }
     // A rig that says nothing.
     static Answers silent(const Answers& answers) {
@@ -76,12 +94,17 @@ struct LineRig {
         for (const auto& [query, answer] : answers) none[query] = {};
         return none;
     }
+    // The ticks on the program's clock, when the rig keeps to it: its bytes then also come in
+    // while a command waits and no tick runs.
+    std::function<int()> clockTicks = {};
     // After each tick.
     void ticked(ScriptedSerialPort& port) {
-        ++ticks;
+        ticks = clockTicks ? clockTicks() : ticks + 1;
         if (!asked.isEmpty()) {
             ++given;
-            int due = std::max(ticks + timing.start, line.empty() ? 0 : line.back().due);
+            if (given == lossy && lostAt < asked.size()) asked.remove(lostAt, 1);
+            const int start = timing.start + (given == lateOne ? lateBy : 0);
+            int due = std::max(ticks + start, line.empty() ? 0 : line.back().due);
             qsizetype from = 0;
             for (const qsizetype cut : timing.cuts) {
                 if (cut >= asked.size()) break;
@@ -93,7 +116,10 @@ struct LineRig {
             if (againAfter >= 0) line.push_back({due + againAfter, asked});
             asked.clear();
         }
-        while (!line.empty() && line.front().due <= ticks) {
+        deliver(port, ticks);
+    }
+    void deliver(ScriptedSerialPort& port, int upTo) {
+        while (!line.empty() && line.front().due <= upTo) {
             port.input += line.front().bytes;
             line.pop_front();
         }
@@ -186,6 +212,12 @@ class RigPollLineTest : public RigPollFixture {
         station().CurrentBand = QStringLiteral("20");
         station().CurrentMode = QStringLiteral("CW");
         w().Command1_Click();  // the first tick, a send tick
+        const qint64 t0 = t.clock().tickMs();
+        const int interval = w().tmrGetData->Interval();
+        rig.clockTicks = [this, t0, interval] {
+            return static_cast<int>((t.clock().tickMs() - t0) / interval) + 1;
+        };
+        port->beforeRead = [&rig, port] { rig.deliver(*port, rig.clockTicks()); };
         rig.ticked(*port);
         return *port;
     }
@@ -320,10 +352,11 @@ TEST_F(RigPollLineTest, SilenceGarbageAndSecondAnswersNeitherStopThePollNorShowA
         {"twice, the second a tick later", "Yaesu", false, 0, {}, 1, "7.03000"},
         {"twice, the second a tick later", "Icom", false, 0, {}, 1, "7.03000"},
         {"twice, the second a tick later", "Kenwood", false, 0, {}, 1, "7.03000"},
-        // Each answer comes just after the poll gave up on it, and is dropped before the next
-        // query: read then, it would stand for the next answer.
-        {"always too late", "Yaesu", false, 0, {}, -1, "No Response", 20},
-        {"always too late", "Kenwood 2", false, 0, {}, -1, "No Response", 20},
+        // Each answer comes just after the poll gave up on it: that one is dropped (read after
+        // the next query, it would stand for the next answer), and the wait grows for this rig,
+        // so the answers after it are read.
+        {"always too late", "Yaesu", false, 0, {}, -1, "7.03000", 20},
+        {"always too late", "Kenwood 2", false, 0, {}, -1, "7.03000", 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model) + ", " + c.what);
@@ -369,7 +402,7 @@ TEST_F(RigPollLineTest, SilenceGarbageAndSecondAnswersNeitherStopThePollNorShowA
             EXPECT_EQ(toLog(), QString());
         } else {
             EXPECT_GT(rig.given, rig.moveAfter + pollsAfterMove);
-            EXPECT_EQ(toLog(), c.start == 0 ? QStringLiteral("7.030") : QString());
+            EXPECT_EQ(toLog(), QStringLiteral("7.030"));
             // One reply is read, never what follows it.
             const QByteArray last = answers.begin()->second.second;
             if (c.againAfter == 0 && answers.size() == 1) {
@@ -384,47 +417,192 @@ TEST_F(RigPollLineTest, SilenceGarbageAndSecondAnswersNeitherStopThePollNorShowA
 
 // A whole reply that comes in time is read at the receive tick after its query, at every poll
 // rate, as it always was. A status block shorter than its model's length is read once it has
-// been quiet for 200 ms: several ticks at the fastest poll, the next one at the medium, and at
-// the slow rates the first receive tick, which comes a second or more after the query.
-TEST_F(RigPollLineTest, WholeRepliesKeepTheirRateAndAShortBlockWaitsUntilItIsQuiet) {
+// been quiet for 200 ms (at the slow rates the first receive tick comes a second or more after
+// the query), and the next query waits for a quiet line; once two such blocks have stopped at
+// the same length with nothing after them, that length is the rig's, and its blocks are read at
+// the poll's rate too.
+TEST_F(RigPollLineTest, WholeRepliesKeepTheirRateAndAShortBlockIsLearnt) {
     using Rate = OptionButton* RigControlfrm::*;
-    struct Case {
-        Rate rate;
-        int length;          // of the 990's block: 32 is its whole length
-        int ticksToReading;  // from the send tick
-    };
-    const Case cases[] = {
-        {&RigControlfrm::optPollFast, 32, 1}, {&RigControlfrm::optPollMed, 32, 1},
-        {&RigControlfrm::optPollSlow, 32, 1}, {&RigControlfrm::optReallySlow, 32, 1},
-        {&RigControlfrm::optPollFast, 16, 5}, {&RigControlfrm::optPollMed, 16, 2},
-        {&RigControlfrm::optPollSlow, 16, 1}, {&RigControlfrm::optReallySlow, 16, 1},
-    };
+    const Rate rates[] = {&RigControlfrm::optPollFast, &RigControlfrm::optPollMed,
+                          &RigControlfrm::optPollSlow, &RigControlfrm::optReallySlow};
     const QString model = QStringLiteral("Yaesu 990");
+    for (const Rate rate : rates) {
+        for (const int length : {32, 16}) {
+            LineRig rig{{{QByteArray::fromHex("0000000210"),
+                          {rb::yaesuStatusBlock(model, 14025000, 2, length),
+                           rb::yaesuStatusBlock(model, 7030000, 1, length)}}},
+                        Timing{}};
+            ScriptedSerialPort& port = pollOn("Yaesu 990", rig, rate);
+            SCOPED_TRACE(std::to_string(w().tmrGetData->Interval()) + " ms, " +
+                         std::to_string(length) + " bytes");
+            std::vector<int> readAt;  // the rig's count of ticks
+            for (int ticks = 1; ticks <= 200 && rig.askedAt.size() < 8; ++ticks) {
+                const bool awaiting = w().line().awaiting();
+                tick();
+                rig.ticked(port);
+                if (awaiting && !w().line().awaiting()) readAt.push_back(rig.ticks);
+            }
+            ASSERT_EQ(rig.askedAt.size(), 8u);
+            ASSERT_EQ(readAt.size(), 7u);
+            // Test's own tick asked first; from the third block on (from the first, for a
+            // whole one) every reading is at the tick after its query, and followed by the next
+            // query.
+            for (size_t i = length == 32 ? 0 : 2; i < readAt.size(); ++i) {
+                EXPECT_EQ(rig.askedAt[i] + 1, readAt[i]) << i;
+                EXPECT_EQ(rig.askedAt[i + 1], readAt[i] + 1) << i;
+            }
+            EXPECT_EQ(w().line().learntLength(), length == 32 ? 0 : 16);
+            EXPECT_EQ(w().lblFreq->Caption(), QStringLiteral("14.02500"));
+            EXPECT_EQ(w().lblMode->Caption(), QStringLiteral("CW"));
+            w().Command2_Click();
+        }
+    }
+}
+
+// Answers that do not come one to a query, whole and in time: a reply that outlasts the wait, a
+// status block with a long pause, every answer twice, an interface that echoes, unasked reports
+// ahead of each answer, one answer far later than the rest, a byte lost on the line. Whatever
+// comes, no value the rig was not at reaches the rig window or the logging window; the rig is
+// read before it moves, and the window follows it after.
+TEST_F(RigPollLineTest, AnswersOutOfStepWithTheirQueriesAreNeverRead) {
+    std::map<std::string, Answers> rigs;
+    for (const Model& m : models()) rigs.emplace(m.name, m.answers);
+    using Rate = OptionButton* RigControlfrm::*;
+    const Rate fast = &RigControlfrm::optPollFast, medium = &RigControlfrm::optPollMed;
+    const std::pair<QByteArray, QByteArray> reports{FakeRig::kenwoodFrequency(14025000),
+                                                    FakeRig::kenwoodFrequency(7030000)};
+    struct Case {
+        const char* what;
+        const char* model;
+        Rate rate;
+        Timing timing;
+        int againAfter = -1;
+        bool echo = false;
+        std::pair<QByteArray, QByteArray> unasked = {};
+        int lateOne = 0, lateBy = 0;
+        int lossy = 0;
+        qsizetype lostAt = 0;
+    };
+    // At the fast poll a tick is 50 ms, at the medium one 250 ms.
+    const Case cases[] = {
+        {"ends 1.15 s after its query, cut 4+1", "Yaesu", fast, {14, {4}, 9}},
+        {"ends 1.15 s after its query, cut 1+4", "Yaesu", fast, {14, {1}, 9}},
+        {"ends 1.25 s after its query, cut 4+1", "Yaesu", medium, {3, {4}, 2}},
+        {"ends 1.25 s after its query, cut 1+4", "Yaesu", medium, {3, {1}, 2}},
+        {"ends 1.15 s after its query, cut 16+16", "Yaesu 990", fast, {14, {16}, 9}},
+        {"whole 1.2 s after its query", "Yaesu", fast, {24}},
+        {"whole 1.2 s after its query", "Kenwood 2", fast, {24}},
+        {"whole 1.25 s after its query", "Yaesu 890", medium, {5}},
+        {"paused 250 ms after byte 12", "Yaesu 990", fast, {0, {12}, 5}},
+        {"paused 400 ms after byte 12", "Yaesu 990", fast, {0, {12}, 8}},
+        {"paused 600 ms after byte 12", "Yaesu 990", fast, {0, {12}, 12}},
+        {"every answer twice", "Yaesu", fast, {}, 0},
+        {"every answer twice", "Yaesu 757 GX II", fast, {}, 0},
+        {"every answer twice", "Kenwood", fast, {}, 0},
+        {"every answer twice, a tick apart", "Kenwood", fast, {}, 1},
+        {"every answer twice", "Ten Tec Orion", fast, {}, 0},
+        {"an echoing interface", "Kenwood", fast, {}, -1, true},
+        {"an echoing interface", "Yaesu FTdx9000", fast, {}, -1, true},
+        {"an echoing interface", "Ten Tec Orion", fast, {}, -1, true},
+        {"unasked reports ahead of each answer", "Kenwood", fast, {}, -1, false, reports},
+        {"unasked reports ahead of each answer", "Kenwood 2", fast, {}, -1, false, reports},
+        {"the 5th answer 1.1 s late", "Yaesu FTdx9000", fast, {}, -1, false, {}, 5, 22},
+        {"the 5th answer 1.1 s late", "Yaesu", fast, {}, -1, false, {}, 5, 22},
+        {"a digit lost", "Kenwood 2", fast, {}, -1, false, {}, 0, 0, 3, 5},
+        {"a digit lost", "Ten Tec Orion", fast, {}, -1, false, {}, 0, 0, 3, 6},
+        // The echo's six bytes, then the frame: a BCD byte of the frequency is lost.
+        {"a byte lost", "Icom", fast, {}, -1, false, {}, 0, 0, 3, 12},
+    };
     for (const Case& c : cases) {
-        LineRig rig{{{QByteArray::fromHex("0000000210"),
-                      {rb::yaesuStatusBlock(model, 14025000, 2, c.length),
-                       rb::yaesuStatusBlock(model, 7030000, 1, c.length)}}},
-                    Timing{}};
-        ScriptedSerialPort& port = pollOn("Yaesu 990", rig, c.rate);
-        SCOPED_TRACE(std::to_string(w().tmrGetData->Interval()) + " ms, " +
-                     std::to_string(c.length) + " bytes");
-        std::vector<int> readAt;  // the rig's count of ticks
-        for (int ticks = 1; ticks <= 100 && rig.askedAt.size() < 5; ++ticks) {
-            const bool awaiting = w().line().awaiting();
+        SCOPED_TRACE(std::string(c.model) + ", " + c.what);
+        LineRig rig{rigs.at(c.model), c.timing};
+        rig.againAfter = c.againAfter;
+        rig.echo = c.echo;
+        rig.unasked = c.unasked;
+        rig.lateOne = c.lateOne;
+        rig.lateBy = c.lateBy;
+        rig.lossy = c.lossy;
+        rig.lostAt = c.lostAt;
+        rig.moveAfter = 7;
+        ScriptedSerialPort& port = pollOn(c.model, rig, c.rate);
+        bool readBeforeMove = false;
+        std::array<int, 3> last{};
+        for (int ticks = 1; ticks <= 3000 && rig.given <= rig.moveAfter + 8; ++ticks) {
             tick();
             rig.ticked(port);
-            if (awaiting && !w().line().awaiting()) readAt.push_back(rig.ticks);
+            const int rigStage = rig.given > rig.moveAfter ? 2 : 1;
+            auto stage = [](const QString& v, const char* before, const char* after) {
+                return v == QLatin1String(before) ? 1 : v == QLatin1String(after) ? 2 : 0;
+            };
+            const QString f = w().lblFreq->Caption(), m = w().lblMode->Caption();
+            const std::array<int, 3> now{stage(f, "14.02500", "7.03000"),
+                                         stage(toLog(), "14.025", "7.030"),
+                                         stage(station().CurrentBand, "20", "40")};
+            const bool known = (f == u"No Response" || now[0] > 0) &&
+                               (m.isEmpty() || m == u"No Response" || m == u"CW" || m == u"PH") &&
+                               (toLog().isEmpty() || now[1] > 0) && now[2] > 0;
+            // Phone only once the rig has moved to it.
+            const bool phone = m == u"PH" || station().CurrentMode == u"PH";
+            bool truthful = known && !(phone && rigStage == 1);
+            for (size_t i = 0; i < now.size(); ++i)
+                truthful = truthful && now[i] <= rigStage && now[i] >= last[i];
+            ASSERT_TRUE(truthful) << "tick " << ticks << ", rig at stage " << rigStage << ": shown "
+                                  << f.toStdString() << " " << m.toStdString() << ", handed on "
+                                  << toLog().toStdString() << " "
+                                  << station().CurrentBand.toStdString() << " "
+                                  << station().CurrentMode.toStdString();
+            last = now;
+            if (rigStage == 1 && f == u"14.02500" && toLog() == u"14.025") readBeforeMove = true;
         }
-        ASSERT_EQ(rig.askedAt.size(), 5u);
-        ASSERT_EQ(readAt.size(), 4u);
-        // Test's own tick asked first; every reading is followed by the next query.
-        for (size_t i = 0; i < readAt.size(); ++i) {
-            EXPECT_EQ(rig.askedAt[i] + c.ticksToReading, readAt[i]) << i;
-            EXPECT_EQ(rig.askedAt[i + 1], readAt[i] + 1) << i;
-        }
-        EXPECT_EQ(w().lblFreq->Caption(), QStringLiteral("14.02500"));
-        EXPECT_EQ(w().lblMode->Caption(), QStringLiteral("CW"));
+        EXPECT_TRUE(readBeforeMove);
+        EXPECT_EQ(w().lblFreq->Caption(), QStringLiteral("7.03000"));
+        EXPECT_EQ(w().lblMode->Caption(), QStringLiteral("PH"));
+        EXPECT_EQ(station().CurrentBand, QStringLiteral("40"));
+        EXPECT_EQ(station().CurrentMode, QStringLiteral("PH"));
+        EXPECT_EQ(toLog(), QStringLiteral("7.030"));
         w().Command2_Click();
+    }
+}
+
+// A tune between a send tick and its receive tick (a band-map click): the command waits until
+// that exchange is over, and the answer to the query sent before the tune is never read after
+// it, at any poll rate; the next readings are the rig's new frequency.
+TEST_F(RigPollLineTest, ATuneBetweenAQueryAndItsAnswerNeverBringsTheOldReadingBack) {
+    using Rate = OptionButton* RigControlfrm::*;
+    const Rate rates[] = {&RigControlfrm::optPollFast, &RigControlfrm::optPollMed,
+                          &RigControlfrm::optPollSlow};
+    const QString before = QString::fromLatin1(FakeRig::kenwoodFrequency(14025000) +
+                                               FakeRig::kenwoodMode('3'));
+    for (const Rate rate : rates) {
+        for (const int start : {0, 1}) {  // the answer on the line at the click, or just after
+            LineRig rig{models()[13].answers, Timing{start}};
+            rig.moveAfter = 1000;  // only the tune moves it
+            ScriptedSerialPort& port = pollOn("Kenwood", rig, rate);
+            SCOPED_TRACE(std::to_string(w().tmrGetData->Interval()) + " ms, answer " +
+                         (start ? "after the click" : "waiting at the click"));
+            for (int ticks = 0; ticks < 20; ++ticks) {
+                if (w().lblFreq->Caption() == u"14.02500" && w().line().awaiting()) break;
+                tick();
+                rig.ticked(port);
+            }
+            ASSERT_EQ(w().lblFreq->Caption(), QStringLiteral("14.02500"));
+            ASSERT_TRUE(w().line().awaiting());
+            float mhz = 7.030f;
+            w().ChangeFrequency(mhz);
+            ASSERT_GT(rig.tunedAt, 0);
+            w().lblUnProcess->setCaption(QString());
+            bool followed = false;
+            for (int ticks = 0; ticks < 12 && !followed; ++ticks) {
+                tick();
+                rig.ticked(port);
+                ASSERT_NE(w().lblUnProcess->Caption(), before) << "tick " << ticks;
+                followed = w().lblFreq->Caption() == u"7.03000" && toLog() == u"7.030" &&
+                           station().CurrentBand == u"40";
+            }
+            EXPECT_TRUE(followed);
+            EXPECT_EQ(rig.overlaps, 0);
+            w().Command2_Click();
+        }
     }
 }
 

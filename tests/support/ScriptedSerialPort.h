@@ -33,6 +33,8 @@ class ScriptedSerialPort : public SerialPort {
     int pending = 0;     // the output-buffer count while open
     // A device that talks back: given what was just written, what it answers.
     std::function<QByteArray(const QByteArray&)> answer;
+    // A device whose bytes come in on their own time: called before every read.
+    std::function<void()> beforeRead;
 
     const ScriptedDevice& device() const { return *device_; }
 
@@ -62,6 +64,7 @@ class ScriptedSerialPort : public SerialPort {
     }
     bool applyHandshaking(Handshake) override { return true; }
     qint64 readDevice(QByteArray& into) override {
+        if (beforeRead) beforeRead();
         into += input;
         const qint64 n = input.size();
         input.clear();
