@@ -231,9 +231,15 @@ void RigLine::command(const QByteArray& bytes) {
         clock_.sleepMs(5);
     }
     port_->write(bytes);
-    // Whatever the rig says to a command is no answer to the next query.
+    // Whatever the rig says to a command is no answer to the next query. Nor is a late answer
+    // to a query given up on before it: that tells where the rig was before the command, so
+    // the line is not clear until it has come or the longest wait is over.
     const qint64 now = clock_.tickMs();
     settle(now, now);
+    if (settling_->late) {
+        settling_->waitUntil =
+            std::max(settling_->waitUntil, settling_->late->sentAt + kLongestWaitMs);
+    }
 }
 
 }  // namespace qf::rig

@@ -574,12 +574,15 @@ TEST_F(RigPollLineTest, ATuneBetweenAQueryAndItsAnswerNeverBringsTheOldReadingBa
     const QString before = QString::fromLatin1(FakeRig::kenwoodFrequency(14025000) +
                                                FakeRig::kenwoodMode('3'));
     for (const Rate rate : rates) {
-        for (const int start : {0, 1}) {  // the answer on the line at the click, or just after
+        // The answer on the line at the click, a tick after it, or (at the fast poll) 400 ms
+        // after its query, well after the click.
+        for (const int start : {0, 1, 8}) {
+            if (start == 8 && rate != &RigControlfrm::optPollFast) continue;
             LineRig rig{models()[13].answers, Timing{start}};
             rig.moveAfter = 1000;  // only the tune moves it
             ScriptedSerialPort& port = pollOn("Kenwood", rig, rate);
             SCOPED_TRACE(std::to_string(w().tmrGetData->Interval()) + " ms, answer " +
-                         (start ? "after the click" : "waiting at the click"));
+                         std::to_string(start) + " ticks after its query");
             for (int ticks = 0; ticks < 20; ++ticks) {
                 if (w().lblFreq->Caption() == u"14.02500" && w().line().awaiting()) break;
                 tick();

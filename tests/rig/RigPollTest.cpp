@@ -118,6 +118,11 @@ TEST_F(RigPollTest, AReplyStillComingIsWaitedForAndOneThatNeverEndsIsDropped) {
     EXPECT_EQ(w().lblFreq->Caption(), QStringLiteral("14.02500"));
     EXPECT_EQ(station().CurrentMode, QStringLiteral("CW"));
     rig->answer("IF;", FakeRig::kenwoodStatus(7030000, '2', '0'));
+    // Its rest may yet come: the line is not asked again until the longest wait is over.
+    for (qint64 at = 1000 + interval; at < rig::RigLine::kLongestWaitMs; at += interval) {
+        tick();
+        EXPECT_TRUE(rig->staysQuiet(5)) << at;
+    }
     poll(3);
     EXPECT_EQ(w().lblFreq->Caption(), QStringLiteral("7.03000"));
     EXPECT_EQ(station().CurrentMode, QStringLiteral("PH"));
