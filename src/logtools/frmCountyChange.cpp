@@ -91,7 +91,9 @@ void frmCountyChange::Form_Load() {
 }
 
 void frmCountyChange::Command1_Click() {
-    // Stored as typed: Enter does not check the county, only leaving the box does.
+    // Enter runs Done without leaving the box, and the end of the rover list hands it a county:
+    // the box is checked here as leaving it checks it, and a county it refuses is not stored.
+    if (!boxPassesItsLeaveCheck()) return;
     app_.station().OwnCounty = Text1->Text();
     // A county other than the line's first means the rover has left the county line: its further
     // counties no longer count, so each contact is logged once, from the county shown. Going back
@@ -120,11 +122,16 @@ void frmCountyChange::Text1_KeyPress(int& KeyAscii) {
 }
 
 void frmCountyChange::Text1_LostFocus() {
-    if (CheckCountyBox(app_, *Text1, *Label2)) return;
+    boxPassesItsLeaveCheck();
+}
+
+bool frmCountyChange::boxPassesItsLeaveCheck() {
+    if (CheckCountyBox(app_, *Text1, *Label2)) return true;
     try {
         Text1->SetFocus();
     } catch (const Error&) {
     }
+    return false;
 }
 
 void frmCountyChange::cmdMultipleCounties_Click() {

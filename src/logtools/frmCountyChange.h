@@ -1,7 +1,8 @@
 // The own-county dialog ("County Change"): a rover types the county it now operates from, which
 // becomes OwnCounty and is saved in "QSOpref.txt". A rover on a county line opens the rover
 // county list from here (frmCountyChangeRover), whose first county then becomes the own county;
-// any other county stored here ends the line and empties that list.
+// any other county stored here ends the line and empties that list. Only a county that the
+// county table knows is stored, however the dialog is left.
 // Opened modally by the in-state window's "Cha&nge County" and unloaded after.
 #pragma once
 
@@ -30,6 +31,9 @@ class frmCountyChange : public Form {
     void cmdMultipleCounties_Click();
 
   private:
+    // The county check of leaving the box: marked, beeped and focused back when refused.
+    bool boxPassesItsLeaveCheck();
+
     App& app_;
 };
 

@@ -90,6 +90,7 @@ public:
     std::function<void(int& KeyCode, int Shift)> KeyUp;
 
 protected:
+    friend class Form;  // a window shown again moves its focus while it cannot get focus events
     void applyGeometry() override;
     void applyFont();
     void queueFocusHandler(bool gotFocus);

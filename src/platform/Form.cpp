@@ -178,9 +178,39 @@ void Form::deleteWhenIdle() {
     }
 }
 
+QWidget* Form::firstTabStop() {
+    // The control Qt gives the focus to when the window first shows.
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (w->window() != this || (w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus) continue;
+        if (w->isVisibleTo(this) && w->isEnabled()) return w;
+    }
+    return nullptr;
+}
+
+void Form::focusAsFirstShown() {
+    // Qt hands a window shown again the focus it had when it was hidden. A dialog closed with
+    // its Done button (a click or its mnemonic) would come back with the focus on Done: the
+    // county typed next would go nowhere, and Enter or Space would close it unasked.
+    QWidget* last = focusWidget();
+    if (!last) return;  // never focused: Qt chooses as at the first showing
+    if (auto* box = dynamic_cast<TextBox*>(last)) {
+        if (!box->Locked() && box->isVisibleTo(this) && box->isEnabled()) return;
+    }
+    QWidget* first = firstTabStop();
+    if (!first || first == last) return;
+    // The window is hidden, so this only moves its focus; the move's handlers are queued as any
+    // move's, and the caret starts where a first showing leaves it: at the start of the text.
+    first->setFocus(Qt::OtherFocusReason);
+    if (auto* box = dynamic_cast<TextBox*>(first)) box->setSelStart(0);
+    if (auto* c = dynamic_cast<Control*>(last)) c->queueFocusHandler(false);
+    if (auto* c = dynamic_cast<Control*>(first)) c->queueFocusHandler(true);
+}
+
 void Form::Show() {
     Load();
     if (unloaded_) return;
+    if (shownBefore_ && isHidden()) focusAsFirstShown();
+    shownBefore_ = true;
     show();
     raise();
     activateWindow();
@@ -190,6 +220,8 @@ void Form::ShowModal() {
     Load();
     if (unloaded_) return;
     QPointer<Form> self(this);
+    if (shownBefore_ && isHidden()) focusAsFirstShown();
+    shownBefore_ = true;
     setWindowModality(Qt::ApplicationModal);
     show();
     raise();

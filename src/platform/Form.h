@@ -21,6 +21,8 @@
 //   The next key runs any still waiting before its own handlers, and a click's GotFocus waits
 //   for the button's release. An operator's click on a button runs any still waiting before
 //   its Click, which then reads what the box it left has committed.
+// - A window shown again after it was hidden takes the focus where its first showing put it
+//   (the first tab stop), unless the operator was in a text box; see Show().
 // - Handlers run behind the slot boundary (Guard.h): no exception leaves into Qt.
 #pragma once
 
@@ -90,6 +92,9 @@ public:
     // ---- life
     void Load();  // runs Form_Load once; called at first reference
     bool loaded() const { return loaded_; }
+    // Shown again after being hidden, the window's focus returns to its first tab stop when it
+    // was left on a button, a list or any other control that takes no typing, as a move
+    // between controls with the caret at the start of the box. A text box keeps it.
     void Show();
     void ShowModal();  // returns when the window is hidden or unloaded
     void Hide();
@@ -150,6 +155,8 @@ private:
     void applyGeometry() override;
     double frameWidth() const;
     double frameHeight() const;
+    QWidget* firstTabStop();
+    void focusAsFirstShown();
 
     Platform& platform_;
     QString name_;
@@ -161,6 +168,7 @@ private:
     bool menuBar_ = false;
     bool loaded_ = false;
     bool loading_ = false;
+    bool shownBefore_ = false;
     bool deleteAfterLoad_ = false;
     bool unloaded_ = false;
     bool inUnload_ = false;

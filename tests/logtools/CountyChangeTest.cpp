@@ -114,7 +114,7 @@ TEST_F(CountyChangeTest, TheOwnCountyBoxCompletesFromTheEndOfTheTableAndStoresWh
         type(QStringLiteral(" "));
         EXPECT_EQ(d.Text1->Text(), QStringLiteral(" "));
 
-        // A county not in the table: leaving the box marks it, Enter stores it all the same.
+        // A county not in the table: leaving the box marks it and keeps the focus there.
         d.Text1->setSelStart(0);
         type(QStringLiteral("zz"));
         const int start = beeps();
@@ -124,11 +124,69 @@ TEST_F(CountyChangeTest, TheOwnCountyBoxCompletesFromTheEndOfTheTableAndStoresWh
         EXPECT_EQ(beeps(), start + 1);
         EXPECT_EQ(QApplication::focusWidget(), d.Text1);
         EXPECT_EQ(t.app().run().EntryCheckFlags.BadCountyFlag, 1);
-        type(QStringLiteral("\n"));
+        d.Text1->setSelStart(0);
+        type(QStringLiteral("he\n"));
     });
-    EXPECT_EQ(t.app().station().OwnCounty, QStringLiteral("ZZ"));
-    EXPECT_EQ(savedOwnCounty(), QStringLiteral("\"ZZ\""));
-    EXPECT_EQ(w().Label25->Caption(), QStringLiteral("ZZ"));
+    EXPECT_EQ(t.app().station().OwnCounty, QStringLiteral("HEN"));
+    EXPECT_EQ(savedOwnCounty(), QStringLiteral("\"HEN\""));
+    EXPECT_EQ(w().Label25->Caption(), QStringLiteral("HEN"));
+    EXPECT_EQ(t.app().run().EntryCheckFlags.BadCountyFlag, 0);
+}
+
+// "wrx" is no county of the table. However the own-county dialog is left for it, nothing is
+// stored: the own county, its label and the settings file stay as they were, and the box is
+// marked, beeped and keeps the focus, as leaving it does. A county the table knows then goes
+// through.
+TEST_F(CountyChangeTest, TheOwnCountyDialogStoresNoCountyThatLeavingTheBoxWouldRefuse) {
+    WriteQSOPref(t.app().station(), t.app().platform().files);
+    const QByteArray settings = t.readFile(QStringLiteral("QSOpref.txt"));
+    struct Route {
+        const char* name;
+        std::function<void(frmCountyChange&)> leave;
+    };
+    const Route routes[] = {
+        {"Enter", [](frmCountyChange&) { type(QStringLiteral("\n")); }},
+        {"a click on Done",
+         [](frmCountyChange& d) {
+             QTest::mouseClick(d.Command1, Qt::LeftButton);
+             settle();
+         }},
+        {"the rover list's button",
+         [this](frmCountyChange& d) {
+             // Should the list open all the same, it is closed again rather than waited on.
+             QTimer::singleShot(0, [this] {
+                 frmCountyChangeRover* rover = roverSlot().peek();
+                 if (rover && rover->isVisible()) rover->Hide();
+             });
+             QTest::mouseClick(d.cmdMultipleCounties, Qt::LeftButton);
+             settle();
+         }},
+    };
+    for (const Route& r : routes) {
+        SCOPED_TRACE(r.name);
+        changeCounty([&](frmCountyChange& d) {
+            type(QStringLiteral("wrx"));
+            ASSERT_EQ(d.Text1->Text(), QStringLiteral("WRX"));
+            const int start = beeps();
+            r.leave(d);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(roverSlot().peek(), nullptr);  // the rover list did not open
+            EXPECT_TRUE(d.Label2->Visible());
+            EXPECT_EQ(beeps(), start + 1);
+            EXPECT_EQ(QApplication::focusWidget(), d.Text1);
+            EXPECT_EQ(d.Text1->Text(), QStringLiteral("WRX"));
+            EXPECT_EQ(t.app().run().EntryCheckFlags.BadCountyFlag, 1);
+            EXPECT_EQ(t.app().station().OwnCounty, QStringLiteral("AIT"));
+            EXPECT_EQ(t.readFile(QStringLiteral("QSOpref.txt")), settings);
+            EXPECT_EQ(w().Label25->Caption(), QStringLiteral("AIT"));
+
+            d.Text1->setSelStart(0);
+            type(QStringLiteral("ait\n"));
+            EXPECT_FALSE(d.Label2->Visible());
+        });
+        EXPECT_EQ(t.app().station().OwnCounty, QStringLiteral("AIT"));
+        EXPECT_EQ(t.readFile(QStringLiteral("QSOpref.txt")), settings);
+    }
 }
 
 TEST_F(CountyChangeTest, ARoverOnACountyLineLogsEachContactOnceForEveryCounty) {
@@ -153,6 +211,7 @@ TEST_F(CountyChangeTest, ARoverOnACountyLineLogsEachContactOnceForEveryCounty) {
             EXPECT_TRUE(d.Label2->Visible());
             EXPECT_EQ(beeps(), start + 1);
             EXPECT_EQ(d.Text1->Text(), QStringLiteral("Zz"));
+            EXPECT_EQ(QApplication::focusWidget(), d.Text1);
             EXPECT_EQ(entries().size(), 2);
 
             // A click removes an entry at once.
@@ -264,6 +323,70 @@ TEST_F(CountyChangeTest, APlainChangeToACountyOffTheLineEndsTheLine) {
     EXPECT_EQ(t.app().station().OwnCounty, QStringLiteral("STR"));
     EXPECT_EQ(w().Label25->Caption(), QStringLiteral("STR"));
     EXPECT_EQ(savedOwnCounty(), QStringLiteral("\"STR\""));
+}
+
+// The rover list closed with its Done button comes back with the caret in its box, however
+// Done was pressed and whatever the box was left holding: "str" and Enter, typed without a
+// click, add the county, and no key reaches the logging window.
+TEST_F(CountyChangeTest, TheRoverListShownAgainTakesTheCountyTypedNext) {
+    struct Case {
+        const char* name;
+        const char* typedBeforeDone;  // Enter-less: left standing in the box
+        std::function<void(frmCountyChangeRover&)> done;
+        const char* leftInBox;
+    };
+    const Case cases[] = {
+        {"Done clicked, box emptied by Enter", "w\n",
+         [](frmCountyChangeRover& d) { QTest::mouseClick(d.Command1, Qt::LeftButton); }, ""},
+        {"Alt+D, box emptied by Enter", "w\n",
+         [](frmCountyChangeRover&) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+         },
+         ""},
+        {"Done clicked, a county left in the box", "he",
+         [](frmCountyChangeRover& d) { QTest::mouseClick(d.Command1, Qt::LeftButton); }, "HeN"},
+        {"Alt+D, a county left in the box", "he",
+         [](frmCountyChangeRover&) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+         },
+         "HeN"},
+    };
+    const QByteArray logBefore = t.readFile(kLogFile);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        changeCounty([&](frmCountyChange& own) {
+            roverList(own, [&](frmCountyChangeRover& d) {
+                d.Text1->setSelStart(0);
+                type(QString::fromLatin1(c.typedBeforeDone));
+                c.done(d);
+                settle();
+            });
+            EXPECT_FALSE(own.isVisible());
+        });
+        ASSERT_NE(roverSlot().peek(), nullptr);
+        EXPECT_FALSE(roverSlot().peek()->isVisible());
+        EXPECT_EQ(roverSlot().peek()->Text1->Text(), QString::fromLatin1(c.leftInBox));
+        const int listed = static_cast<int>(entries().size());
+
+        changeCounty([&](frmCountyChange& own) {
+            roverList(own, [&](frmCountyChangeRover& d) {
+                ASSERT_EQ(QApplication::focusWidget(), d.Text1);
+                // As at the first showing: a county left in the box is selected whole.
+                EXPECT_EQ(d.Text1->SelStart(), 0);
+                EXPECT_EQ(d.Text1->SelLength(), d.Text1->Text().size());
+                type(QStringLiteral("str\n"));
+                EXPECT_TRUE(d.isVisible());
+                EXPECT_EQ(entries().size(), listed + 1);
+                // The box keeps the case of the letters typed after the first.
+                EXPECT_TRUE(entries().contains(QStringLiteral("Str")));
+                EXPECT_TRUE(d.Text1->Text().isEmpty());
+                d.Command1->Press();
+            });
+        });
+        EXPECT_TRUE(w().txtCall->Text().isEmpty());
+        EXPECT_EQ(t.app().log().QSOCount, 0);
+        EXPECT_EQ(t.readFile(kLogFile), logBefore);
+    }
 }
 
 TEST_F(CountyChangeTest, AnEmptyRoverListLeavesTheOwnCountyBoxAsItStands) {

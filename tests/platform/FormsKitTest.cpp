@@ -345,6 +345,96 @@ TEST_F(FormsKitTest, FocusOnAHiddenOrDisabledControlIsAnError) {
     EXPECT_THROW(form->other->SetFocus(), Error);
 }
 
+// A window hidden and shown again: where its focus was left decides where the caret comes
+// back. Left on anything that takes no typing, it goes where the first showing put it (the
+// first tab stop, the caret at the start), as a move between the two controls; a box the
+// operator was typing in keeps it.
+TEST_F(FormsKitTest, AWindowShownAgainPutsTheCaretWhereTheOperatorTypes) {
+    struct Case {
+        const char* leftOn;
+        std::function<void(PreviewForm&)> leave;
+        std::function<TextBox*(PreviewForm&)> focusAfter;
+        QStringList handlers;
+        int caret;
+    };
+    const Case cases[] = {
+        {"the button, clicked",
+         [](PreviewForm& f) { QTest::mouseClick(f.go, Qt::LeftButton); },
+         [](PreviewForm& f) { return f.txt; },
+         {QStringLiteral("cmdGo lost"), QStringLiteral("txtCall got")},
+         0},
+        {"the button, by its mnemonic",
+         [](PreviewForm&) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
+         },
+         [](PreviewForm& f) { return f.txt; },
+         {QStringLiteral("cmdGo lost"), QStringLiteral("txtCall got")},
+         0},
+        {"a check box",
+         [](PreviewForm& f) { f.tick->SetFocus(); },
+         [](PreviewForm& f) { return f.txt; },
+         {QStringLiteral("txtCall got")},
+         0},
+        {"the button, the first box disabled meanwhile",
+         [](PreviewForm& f) {
+             f.go->SetFocus();
+             f.txt->setEnabled(false);
+         },
+         [](PreviewForm& f) { return f.other; },
+         {QStringLiteral("cmdGo lost"), QStringLiteral("txtName got")},
+         0},
+        {"a locked box",
+         [](PreviewForm& f) {
+             f.other->SetFocus();
+             f.other->setLocked(true);
+         },
+         [](PreviewForm& f) { return f.txt; },
+         {QStringLiteral("txtName lost"), QStringLiteral("txtCall got")},
+         0},
+        {"the second box",
+         [](PreviewForm& f) { f.other->SetFocus(); },
+         [](PreviewForm& f) { return f.other; },
+         {},
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("left on ") + c.leftOn);
+        form = std::make_unique<PreviewForm>(t.app().platform());
+        PreviewForm& f = *form;
+        f.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.txt->setText(QStringLiteral("W1AW"));
+        f.txt->setSelStart(4);
+        f.other->setText(QStringLiteral("JOE"));
+        f.other->setSelStart(3);
+        f.txt->SetFocus();
+        QCoreApplication::processEvents();
+        c.leave(f);
+        QCoreApplication::processEvents();
+        f.Hide();
+        // Another window takes over meanwhile, as the one the dialog was opened from does.
+        QWidget away;
+        away.show();
+        away.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&away));
+        QCoreApplication::processEvents();
+
+        QStringList handlers;
+        f.txt->GotFocus = [&] { handlers << QStringLiteral("txtCall got"); };
+        f.other->GotFocus = [&] { handlers << QStringLiteral("txtName got"); };
+        f.other->LostFocus = [&] { handlers << QStringLiteral("txtName lost"); };
+        f.go->LostFocus = [&] { handlers << QStringLiteral("cmdGo lost"); };
+        f.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        QCoreApplication::processEvents();
+        TextBox* box = c.focusAfter(f);
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        EXPECT_EQ(handlers, c.handlers);
+        EXPECT_EQ(box->SelStart(), c.caret);
+        EXPECT_EQ(box->SelLength(), 0);
+    }
+}
+
 TEST_F(FormsKitTest, GeometryIsKeptInTwipsAndAppliedInPixels) {
     form->txt->Move(1500, 300, 3000, 450);
     EXPECT_EQ(form->txt->geometry(), QRect(100, 20, 200, 30));

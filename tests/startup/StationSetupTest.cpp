@@ -307,8 +307,9 @@ TEST_F(StationSetupTest, DoneSavesTheSettingsSharesThemAndOpensTheInStateWindow)
     EXPECT_FALSE(t.app().forms().outfrmSlot().isLoaded());
 }
 
-// A number box whose text is no number, or a number too large for the settings file: Done
-// keeps the stored value, beeps, and shows and shares the stored value again.
+// A number box whose text is no number, or a number too large for the settings file: Done,
+// clicked or run by Enter in that box, keeps the stored value, beeps, and shows and shares the
+// stored value again.
 TEST(StationSetupDoneTest, ANumberBoxWithoutAUsableNumberKeepsTheStoredValue) {
     QByteArray settings, shared;
     {
@@ -330,28 +331,40 @@ TEST(StationSetupDoneTest, ANumberBoxWithoutAUsableNumberKeepsTheStoredValue) {
     const QString texts[] = {QStringLiteral("89.691.87"), QStringLiteral("abc"), QString(),
                              QStringLiteral("-"),
                              QStringLiteral("1") + QString(40, QLatin1Char('0'))};  // too large
-    for (const auto& [name, box] : boxes) {
-        for (const QString& text : texts) {
-            SCOPED_TRACE(std::string(name) + " \"" + text.toStdString() + "\"");
-            test::TestApp t;
-            install(t);
-            frmStationID& w = openSetup(t);
-            const StationSettings stored = t.app().station();
-            clickOption(w.Option2);
-            (w.*box)->setText(text);
-            QTest::mouseClick(w.Command1, Qt::LeftButton);
+    const std::pair<const char*, std::function<void(frmStationID&, TextBox*)>> routes[] = {
+        {"Done clicked",
+         [](frmStationID& w, TextBox*) { QTest::mouseClick(w.Command1, Qt::LeftButton); }},
+        {"Enter in the box",
+         [](frmStationID&, TextBox* b) {
+             b->SetFocus();
+             QCoreApplication::processEvents();
+             QTest::keyClick(b, Qt::Key_Return);
+         }},
+    };
+    for (const auto& [route, leave] : routes) {
+        for (const auto& [name, box] : boxes) {
+            for (const QString& text : texts) {
+                SCOPED_TRACE(std::string(route) + ", " + name + " \"" + text.toStdString() + "\"");
+                test::TestApp t;
+                install(t);
+                frmStationID& w = openSetup(t);
+                const StationSettings stored = t.app().station();
+                clickOption(w.Option2);
+                (w.*box)->setText(text);
+                leave(w, w.*box);
 
-            EXPECT_EQ(t.beeper().count(), 1);
-            const StationSettings& s = t.app().station();
-            EXPECT_EQ(s.UTCOffsetHours, stored.UTCOffsetHours);
-            EXPECT_EQ(s.OwnLongitude, stored.OwnLongitude);
-            EXPECT_EQ(s.OwnLatitude, stored.OwnLatitude);
-            EXPECT_EQ(t.readFile(QStringLiteral("QSOpref.txt")), settings);
-            EXPECT_EQ(t.readFile(QStringLiteral("prefs.xml")), shared);
-            // Done still goes on to the logging window the answer selects.
-            EXPECT_EQ(s.OutOfStateFlag, 1);
-            EXPECT_TRUE(t.app().forms().outfrmSlot().isLoaded());
-            EXPECT_FALSE(setupOpen(t));
+                EXPECT_EQ(t.beeper().count(), 1);
+                const StationSettings& s = t.app().station();
+                EXPECT_EQ(s.UTCOffsetHours, stored.UTCOffsetHours);
+                EXPECT_EQ(s.OwnLongitude, stored.OwnLongitude);
+                EXPECT_EQ(s.OwnLatitude, stored.OwnLatitude);
+                EXPECT_EQ(t.readFile(QStringLiteral("QSOpref.txt")), settings);
+                EXPECT_EQ(t.readFile(QStringLiteral("prefs.xml")), shared);
+                // Done still goes on to the logging window the answer selects.
+                EXPECT_EQ(s.OutOfStateFlag, 1);
+                EXPECT_TRUE(t.app().forms().outfrmSlot().isLoaded());
+                EXPECT_FALSE(setupOpen(t));
+            }
         }
     }
 }
