@@ -393,7 +393,8 @@ void frmWinKey::watchTick() {
         keyerFoundSilent(nullptr);
         return;
     }
-    // Reported idle, closed, or found silent (and told once): nothing more to watch for.
+    // Reported idle, closed, or found silent (and told once, now or before): nothing more to
+    // watch for. A silent keyer would otherwise be asked every 2 s for as long as it stays so.
     if (status <= 0 || !wk().answering()) watch_.setEnabled(false);
 }
 
@@ -411,10 +412,9 @@ qint32 frmWinKey::PollStatus(bool* clearedNow) {
 
 void frmWinKey::keyerFoundSilent(bool* clearedNow) {
     if (silenceReported_) return;
-    // Once per silence, not at every key: noted before the box, which lets events run.
+    // Once per silence, not at every key: noted before the box, which lets events run. The watch
+    // ends at its next tick (watchTick), whoever found the silence.
     silenceReported_ = true;
-    // Found and told: the watch on the message it never spoke of is over.
-    watch_.setEnabled(false);
     // It may still be keying what it holds, and the box waits on the operator: it is told to
     // drop what it has, and gets nothing more, before the box.
     stopFeeding();
