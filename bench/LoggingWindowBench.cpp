@@ -3,12 +3,13 @@
 // durable append of the same record in the same folder; the reload (LoadLogAndRefresh) against a
 // raw open, read and close of the same file; one UpdateRates; one character typed into the
 // call box (the possible-dupes scan of the whole log and, in the in-state window, the prefix
-// lookup), against the same key typed into a bare line edit; and the log list's column fit,
-// against the same fit without the log's widest call.
+// lookup), against the same key typed into a bare line edit; the log list's column fit,
+// against the same fit without the log's widest call; and keeping that widest call as a contact
+// is stored, against the keeper that read every row's stamp.
 //
 // The paired benchmarks (ReloadVsRawRead, KeyInCallBox, EnterVsSync, ColumnFitVsBaseline,
-// MemoryFullLog) take both sides in one loop, interleaved, so a busy machine slows both alike;
-// each prints its ratio or its margin as counters (times in ms).
+// WidestCallOnStore, MemoryFullLog) take both sides in one loop, interleaved, so a busy machine
+// slows both alike; each prints its ratio or its margin as counters (times in ms unless named).
 #include "BenchServices.h"
 #include "app/App.h"
 #include "app/Forms.h"
@@ -23,7 +24,10 @@
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <random>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -550,6 +554,124 @@ void ColumnFitVsBaseline(benchmark::State& state) {
     state.counters["shown_walk_us_med"] = percentile(shownWalk, 0.5) * 1000;
 }
 
+// The baseline of keeping the widest call as a contact is stored: the keeper as it was, which
+// read every row's stamp to find the rows written since it last looked.
+class StampWalkingWidestCall {
+  public:
+    const QString& sync(const qf::QSOLog& log, const QFont& font) {
+        const bool sameFont = metrics_ && font == font_;
+        if (sameFont && log.id() == logId_ && log.clock() == seen_ && log.QSOCount == count_) {
+            return call_;
+        }
+        if (!sameFont) {
+            font_ = font;
+            metrics_.emplace(font);
+            charWidth_ = 0;
+            for (const char c : std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/"))
+                charWidth_ = std::max(charWidth_, metrics_->horizontalAdvance(QLatin1Char(c)));
+        }
+        bool again = !sameFont || log.id() != logId_ || row_ > log.QSOCount;
+        const int kept = std::min(count_, log.QSOCount);
+        if (!again && log.clock() != seen_) {
+            for (int r = 1; r <= kept; ++r) {
+                if (log.stampOf(r) <= seen_) continue;
+                const QString& call = log[r].Call;
+                if (r == row_) {
+                    const double w = metrics_->horizontalAdvance(call);
+                    if (w < width_) {
+                        again = true;
+                        break;
+                    }
+                    call_ = call;
+                    width_ = w;
+                } else {
+                    consider(r, call);
+                }
+            }
+        }
+        if (again) {
+            call_ = qf::NarrowestWidestCall();
+            width_ = metrics_->horizontalAdvance(call_);
+            row_ = 0;
+            for (int r = 1; r <= log.QSOCount; ++r) consider(r, log[r].Call);
+        } else {
+            for (int r = kept + 1; r <= log.QSOCount; ++r) consider(r, log[r].Call);
+        }
+        logId_ = log.id();
+        seen_ = log.clock();
+        count_ = log.QSOCount;
+        return call_;
+    }
+    double width() const { return width_; }
+
+  private:
+    void consider(int r, const QString& call) {
+        const bool plain = std::all_of(call.begin(), call.end(), [](QChar c) {
+            return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'/';
+        });
+        if (call.size() * charWidth_ <= width_ && plain) return;
+        const double w = metrics_->horizontalAdvance(call);
+        if (w > width_) {
+            call_ = call;
+            width_ = w;
+            row_ = r;
+        }
+    }
+    QFont font_;
+    std::optional<QFontMetricsF> metrics_;
+    double charWidth_ = 0;
+    quint64 logId_ = 0, seen_ = 0;
+    int count_ = 0;
+    QString call_;
+    double width_ = 0;
+    int row_ = 0;
+};
+
+// What keeping the log list's widest call costs each stored contact, against the keeper that
+// read every row's stamp, in the same loop, on logs as a contest leaves them of the argument's
+// length: one contact stored as Enter stores it, then each keeper brought in step (times in ns).
+void WidestCallOnStore(benchmark::State& state) {
+    Fixture fx(false, static_cast<int>(state.range(0)), true);
+    qf::QSOLog& log = fx.app->log();
+    const QFont font = fx.window->ListView1->font();
+    qf::WidestCall kept;
+    StampWalkingWidestCall walking;
+    kept.sync(log, font);
+    walking.sync(log, font);
+    qf::QSORecord contact = std::as_const(log)[log.QSOCount];
+    contact.Call = QStringLiteral("W9NEW");
+    std::vector<double> now, before;
+    const auto timed = [](std::vector<double>& into, const auto& fn) {
+        const auto t = Clock::now();
+        fn();
+        into.push_back(std::chrono::duration<double, std::nano>(Clock::now() - t).count());
+    };
+    int round = 0;
+    for (auto _ : state) {
+        log[log.QSOCount + 1] = contact;
+        ++log.QSOCount;
+        // Each first in turn, so neither always finds the caches warm.
+        for (int k = 0; k < 2; ++k) {
+            if ((round + k) % 2 == 0) {
+                timed(now, [&] { benchmark::DoNotOptimize(kept.sync(log, font)); });
+            } else {
+                timed(before, [&] { benchmark::DoNotOptimize(walking.sync(log, font)); });
+            }
+        }
+        if (kept.width() != walking.width()) state.SkipWithError("the keepers disagree");
+        state.SetIterationTime(now.back() / 1e9);
+        // Room for the next one: the contact just stored leaves the log again.
+        --log.QSOCount;
+        ++round;
+    }
+    state.counters["contacts"] = static_cast<double>(state.range(0));
+    state.counters["kept_ns_med"] = percentile(now, 0.5);
+    state.counters["kept_ns_p90"] = percentile(now, 0.9);
+    state.counters["stamp_walk_ns_med"] = percentile(before, 0.5);
+    state.counters["stamp_walk_ns_p90"] = percentile(before, 0.9);
+    state.counters["ratio_med"] = percentile(now, 0.5) / percentile(before, 0.5);
+}
+
 // Argument 0: the out-of-state window; 1: the in-state window.
 BENCHMARK(ColumnFitVsBaseline)
     ->Arg(0)
@@ -557,6 +679,13 @@ BENCHMARK(ColumnFitVsBaseline)
     ->Iterations(400)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(WidestCallOnStore)
+    ->Arg(1000)
+    ->Arg(5500)
+    ->Arg(qf::kLogCapacity - 1)
+    ->Iterations(3000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(MemoryFullLog)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReloadVsRawRead)
     ->ArgsProduct({{0, 1}, {0, 1, 2}})

@@ -386,8 +386,15 @@ void frmWinKey::watchTick() {
     try {
         status = PollStatus();
     } catch (const Error&) {
+        // A read that failed said nothing of the keyer: as far as anyone knows it is keying, and
+        // it is dealt with as one that stopped answering, told of once.
+        app_.run().WinKeyStatus = wk::kBusy;
+        watch_.setEnabled(false);
+        keyerFoundSilent(nullptr);
+        return;
     }
-    // Reported idle, closed, or found silent (and told once): nothing more to watch for.
+    // Reported idle, closed, or found silent (and told once, now or before): nothing more to
+    // watch for. A silent keyer would otherwise be asked every 2 s for as long as it stays so.
     if (status <= 0 || !wk().answering()) watch_.setEnabled(false);
 }
 
@@ -397,25 +404,29 @@ qint32 frmWinKey::PollStatus(bool* clearedNow) {
     if (clearedNow) *clearedNow = false;
     if (wk().answering()) {
         silenceReported_ = false;
-    } else if (!silenceReported_) {
-        // Once per silence, not at every key: noted before the box, which lets events run.
-        silenceReported_ = true;
-        // Found and told: the watch on the message it never spoke of is over.
-        watch_.setEnabled(false);
-        // It may still be keying what it holds, and the box waits on the operator: it is told to
-        // drop what it has, and gets nothing more, before the box.
-        stopFeeding();
-        wk().wk_clearbuf();
-        if (clearedNow) *clearedNow = true;
-        ReportKeyingFailure(
-            platform(),
-            QStringLiteral("The WinKey on com port %1 has stopped answering.  Nothing more is "
-                           "sent to it, and it has been told to clear its buffer; check that "
-                           "the Winkey device is properly connected.")
-                .arg(run.WinKeyPort),
-            QStringLiteral("WinKey not answering."));
+    } else {
+        keyerFoundSilent(clearedNow);
     }
     return run.WinKeyStatus;
+}
+
+void frmWinKey::keyerFoundSilent(bool* clearedNow) {
+    if (silenceReported_) return;
+    // Once per silence, not at every key: noted before the box, which lets events run. The watch
+    // ends at its next tick (watchTick), whoever found the silence.
+    silenceReported_ = true;
+    // It may still be keying what it holds, and the box waits on the operator: it is told to
+    // drop what it has, and gets nothing more, before the box.
+    stopFeeding();
+    wk().wk_clearbuf();
+    if (clearedNow) *clearedNow = true;
+    ReportKeyingFailure(
+        platform(),
+        QStringLiteral("The WinKey on com port %1 has stopped answering.  Nothing more is sent "
+                       "to it, and it has been told to clear its buffer; check that the Winkey "
+                       "device is properly connected.")
+            .arg(app_.run().WinKeyPort),
+        QStringLiteral("WinKey not answering."));
 }
 
 void frmWinKey::stopFeeding() {

@@ -68,6 +68,9 @@ class frmWinKey : public Form {
     // Nothing more for a keyer that has stopped answering: the send buffer is emptied and a
     // repeat stopped.
     void stopFeeding();
+    // A keyer found to have stopped answering, or whose status could not be read: fed no more,
+    // told to clear its buffer (*clearedNow), and the operator told; all once per silence.
+    void keyerFoundSilent(bool* clearedNow);
     // While text the keyer was sent is not yet reported done, its status is read on the
     // program's clock, so a keyer that never speaks of it is found without a key being pressed.
     void watchTick();

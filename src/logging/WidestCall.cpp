@@ -79,8 +79,7 @@ const QString& WidestCall::sync(const QSOLog& log, const QFont& font) {
     bool again = !sameFont || log.id() != logId_ || row_ > log.QSOCount;
     const int kept = std::min(count_, log.QSOCount);
     if (!again && log.clock() != seen_) {
-        for (int r = 1; r <= kept; ++r) {
-            if (log.stampOf(r) <= seen_) continue;
+        for (const int r : log.rowsChangedSince(seen_, kept)) {
             const QString& call = log[r].Call;
             if (r == row_) {
                 // The widest row written again: still as wide, or wider, it stays the widest;

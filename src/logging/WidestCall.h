@@ -1,9 +1,10 @@
 // WidestCall: the widest call of the log at the log list's font, kept in step as contacts are
 // stored, edited and loaded, so laying the list's columns out never walks the whole log.
 //
-// It reads the log's stamps (QSOLog::stampOf) as LogIndex does: only the rows written since it
-// last looked, and rows added, are looked at; a row whose call cannot be wider than the widest
-// by its length alone is passed over unmeasured. The log's widest call edited narrower or taken
+// It asks the log which rows were written since it last looked (QSOLog::rowsChangedSince), so a
+// contact stored costs a look at that row alone, however long the log: only those rows, and rows
+// added, are looked at; a row whose call cannot be wider than the widest by its length alone is
+// passed over unmeasured. The log's widest call edited narrower or taken
 // off, another log, or another font, and it walks the whole log again: those come with an edit,
 // a delete or a new font, which cost a reload or a fit anyway.
 #pragma once

@@ -44,6 +44,14 @@ void QSOLog::restampAll() {
     id_ = newLogId();
     clock_ = 1;
     stamps_.assign(rows.size(), clock_);
+    // All stamped at once: the list in row order, the end joining its two ends.
+    const int end = static_cast<int>(rows.size());
+    older_.resize(static_cast<size_t>(end) + 1);
+    newer_.resize(static_cast<size_t>(end) + 1);
+    for (int r = 0; r <= end; ++r) {
+        older_[static_cast<size_t>(r)] = r == 0 ? end : r - 1;
+        newer_[static_cast<size_t>(r)] = r == end ? 0 : r + 1;
+    }
 }
 
 QSORecord& QSOLog::operator[](int r) {
@@ -62,12 +70,40 @@ QSORecord& QSOLog::unstamped(int r) {
     return rows[static_cast<size_t>(r)];
 }
 
-void QSOLog::touch(int r) { stamps_[static_cast<size_t>(r)] = ++clock_; }
+void QSOLog::touch(int r) {
+    checkRow(r);
+    const auto at = static_cast<size_t>(r);
+    stamps_[at] = ++clock_;
+    const int end = static_cast<int>(rows.size());
+    const int newest = older_[static_cast<size_t>(end)];
+    if (newest == r) return;
+    // Out of its place, onto the newest end.
+    newer_[static_cast<size_t>(older_[at])] = newer_[at];
+    older_[static_cast<size_t>(newer_[at])] = older_[at];
+    older_[at] = newest;
+    newer_[at] = end;
+    newer_[static_cast<size_t>(newest)] = r;
+    older_[static_cast<size_t>(end)] = r;
+}
 
 bool QSOLog::changedSince(quint64 since, int last) const {
-    if (since >= clock_) return false;
-    const auto end = stamps_.begin() + std::clamp(last + 1, 0, static_cast<int>(stamps_.size()));
-    return std::any_of(stamps_.begin(), end, [since](quint64 s) { return s > since; });
+    const auto end = static_cast<int>(rows.size());
+    for (int r = older_[static_cast<size_t>(end)];
+         r != end && stamps_[static_cast<size_t>(r)] > since; r = older_[static_cast<size_t>(r)]) {
+        if (r <= last) return true;
+    }
+    return false;
+}
+
+std::vector<int> QSOLog::rowsChangedSince(quint64 since, int last) const {
+    std::vector<int> changed;
+    const auto end = static_cast<int>(rows.size());
+    for (int r = older_[static_cast<size_t>(end)];
+         r != end && stamps_[static_cast<size_t>(r)] > since; r = older_[static_cast<size_t>(r)]) {
+        if (r >= 1 && r <= last) changed.push_back(r);
+    }
+    std::sort(changed.begin(), changed.end());
+    return changed;
 }
 
 }  // namespace qf

@@ -56,6 +56,9 @@ struct QSOLog {
     quint64 stampOf(int r) const { return stamps_[static_cast<size_t>(r)]; }
     // True when a row from 1 to `last` was stamped after `since`.
     bool changedSince(quint64 since, int last) const;
+    // The rows from 1 to `last` stamped after `since`, first to last. It costs what was stamped
+    // since then, not the length of the log: a contact stored is one row to look at.
+    std::vector<int> rowsChangedSince(quint64 since, int last) const;
 
     std::vector<QSORecord> rows;  // rows above QSOCount are never cleared
     int QSOCount = 0;
@@ -66,6 +69,9 @@ struct QSOLog {
 private:
     void restampAll();
     std::vector<quint64> stamps_;
+    // Every row in the order of its stamp, newest last, linked through the row numbers: the
+    // rows stamped since a time are the list's tail. Index rows.size() is the list's own end.
+    std::vector<int> older_, newer_;
     quint64 clock_ = 0;
     quint64 id_ = 0;
 };

@@ -70,15 +70,19 @@ TEST_F(WinKeyTest, AnOpenEchoesOpensHostModeAndSendsEverySettingInOrder) {
     struct Case {
         const char* name;
         QByteArray beforeVersion;  // what the keyer says after the echo, ahead of its version
+        quint8 status;             // how it is, which it says only when asked
     };
     const Case cases[] = {
-        {"the version alone", {}},
-        {"the echo again", wire({0x55})},
-        {"a status byte", wire({0xC0})},
+        {"the version alone", {}, 0},
+        {"the echo again", wire({0x55}), 0},
+        {"an idle status byte", wire({0xC0}), 0},
+        // Still keying what it was sent before: the first read asks it, not takes it as idle.
+        {"a busy status byte", wire({0xC4}), 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         emu.setBeforeVersion(c.beforeVersion);
+        emu.holdStatus(c.status);
         emu.clear();
         openOnPort();
         EXPECT_EQ(w().lblOpenStatus->Caption(), QStringLiteral("WK Success!"));
@@ -87,18 +91,20 @@ TEST_F(WinKeyTest, AnOpenEchoesOpensHostModeAndSendsEverySettingInOrder) {
         EXPECT_TRUE(t.dialogs().messages().empty());
         ASSERT_TRUE(emu.waitForBytes(expected.size()));
         EXPECT_EQ(emu.received(), expected);
+        EXPECT_EQ(t.winKey().wk_getstatus(), c.status);
 
+        emu.clear();
         w().cmdCloseWinkey_Click();
         EXPECT_EQ(w().lblOpenStatus->Caption(), QStringLiteral("Closed"));
         EXPECT_EQ(w().lblVersion->Caption(), QStringLiteral("Version #"));
         EXPECT_EQ(run().WinKeyVersion, 0);
-        ASSERT_TRUE(emu.waitForBytes(expected.size() + 2));
-        EXPECT_EQ(emu.received().right(2), wire({0x00, 0x03}));
+        ASSERT_TRUE(emu.waitForBytes(2));
+        EXPECT_EQ(emu.received(), wire({0x00, 0x03}));
     }
 
     // A second open is refused by the driver and sends nothing.
     openOnPort();
-    ASSERT_TRUE(emu.waitForBytes(expected.size() + 2 + expected.size()));
+    ASSERT_TRUE(emu.waitForBytes(2 + expected.size()));
     emu.clear();
     w().lblVersion->setCaption(QStringLiteral("kept"));
     w().cmdOpenWinkey_Click();
@@ -515,13 +521,43 @@ TEST_F(WinKeyTest, AKeyerSentTextIsAskedOnTheClockUntilItReportsIdle) {
             EXPECT_GT(toldAfter, 0);
             EXPECT_LE(toldAfter, 3000);
         }
-        // Once it reports idle, or has been told of, nothing more is asked.
-        emu.setStatus(0);
+        // Once it reports idle, or has been told of, nothing more is asked. The silent one stays
+        // silent: a watch that went on would ask it every 2 s.
+        if (c.answering) emu.setStatus(0);
         t.clock().advance(1000);
         emu.clear();
         t.clock().advance(6000);
         EXPECT_FALSE(emu.waitForBytes(1, 150));
     }
+}
+
+// A status read that fails in the watch says nothing of the keyer: it is dealt with as a keyer
+// that stopped answering, told of once, and the watch ends there.
+TEST_F(WinKeyTest, AStatusReadThatFailsInTheWatchIsToldOnceAsASilentKeyerIs) {
+    openQuietly();
+    run().CWSendBuffer = QStringLiteral("TEST");
+    w().WKTransmit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return emu.textAndCommands() == QByteArray("TEST"); }, 3000));
+    emu.clear();
+    t.winKey().statusReadsFail = true;
+    const qint64 sent = t.clock().tickMs();
+    qint64 toldAfter = -1;
+    while (t.clock().tickMs() - sent < 6000) {
+        t.clock().advance(100);
+        if (toldAfter < 0 && notAnsweringBoxes(t) > 0) toldAfter = t.clock().tickMs() - sent;
+    }
+    EXPECT_GT(toldAfter, 0);
+    EXPECT_LE(toldAfter, 500);
+    EXPECT_EQ(notAnsweringBoxes(t), 1);
+    EXPECT_EQ(t.beeper().count(), 1);
+    // Unknown is busy, as for a silent keyer; and it is told to drop what it holds.
+    EXPECT_EQ(run().WinKeyStatus, 4);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return emu.textAndCommands() == QByteArray("\x0A"); }, 3000));
+    // Nothing more is read for the message.
+    const int reads = t.winKey().statusReads;
+    t.clock().advance(6000);
+    EXPECT_EQ(t.winKey().statusReads, reads);
+    EXPECT_EQ(notAnsweringBoxes(t), 1);
 }
 
 TEST_F(WinKeyTest, OnlyPrintableCharactersReachTheWire) {

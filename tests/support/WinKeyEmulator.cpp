@@ -167,6 +167,11 @@ void WinKeyEmulator::setStatus(quint8 flags) {
     if (!silent_) pendingOut_.append(char(0xC0 | flags));
 }
 
+void WinKeyEmulator::holdStatus(quint8 flags) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    status_ = flags;
+}
+
 void WinKeyEmulator::setStatusAnswerDelayMs(int ms) {
     std::lock_guard<std::mutex> lock(mutex_);
     statusDelayMs_ = ms;

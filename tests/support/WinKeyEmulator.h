@@ -43,6 +43,8 @@ class WinKeyEmulator {
     void setBeforeVersion(const QByteArray& bytes);
     // The status flags (0 idle, 4 busy, 5 busy with XOFF) answered from now on; sent at once.
     void setStatus(quint8 flags);
+    // The same, not sent now: a keyer that was busy before the program opened it.
+    void holdStatus(quint8 flags);
     // Answers each status request only after this much real time, as a slow keyer.
     void setStatusAnswerDelayMs(int ms);
     // Answers the next `requests` status requests with busy and XOFF, then idle.

@@ -1,9 +1,11 @@
 // The WinKey driver as the tests see it: every call goes to the program's own driver (over
 // whatever port the test maps, usually a pseudo-terminal to the keyer emulator) and is written
-// down as "wk_wpm(18)"; a test can script the result of the next opens instead.
+// down as "wk_wpm(18)"; a test can script the result of the next opens instead, or make the
+// status reads fail.
 #pragma once
 
 #include "platform/Clock.h"
+#include "platform/Error.h"
 #include "platform/WinKey.h"
 
 #include <QString>
@@ -28,6 +30,9 @@ class WinKeyRecorder : public WinKeyDriver {
     std::function<void(const QString&)> beforeCall;
     // When set, wk_open returns this code and version without reaching the driver.
     std::optional<std::pair<qint32, quint8>> scriptedOpen;
+    // While set, every status read fails with an error, as a driver whose read broke.
+    bool statusReadsFail = false;
+    int statusReads = 0;
 
     qint32 wk_open(quint8& version, quint8 port) override {
         before(QStringLiteral("wk_open(%1)").arg(port));
@@ -41,7 +46,12 @@ class WinKeyRecorder : public WinKeyDriver {
         before(QStringLiteral("wk_close()"));
         return real_->wk_close();
     }
-    qint32 wk_getstatus() override { return real_->wk_getstatus(); }
+    qint32 wk_getstatus() override {
+        ++statusReads;
+        if (statusReadsFail)
+            throw Error(err::kPathFileAccess, QStringLiteral("Path/File access error"));
+        return real_->wk_getstatus();
+    }
     qint32 wk_char(quint8 c) override {
         before(QStringLiteral("wk_char(%1)").arg(c));
         return real_->wk_char(c);
