@@ -203,7 +203,7 @@ class QtWavePlayer : public WavePlayer {
         }
         format_ = format;
         written_ = 0;
-        playedOutAt_ = -1;
+        idleSince_ = -1;
         feed();
         // Starts it now: a recording shorter than the server's pre-buffer would otherwise wait
         // for more data forever.
@@ -218,29 +218,28 @@ class QtWavePlayer : public WavePlayer {
         pushed_ = nullptr;
     }
 
-    // The drain the sink asks for when the data ran out is acknowledged, from the sound
-    // system's own thread, once the server has handed the last sample to its sink; that, not
-    // processedUSecs (which runs on with the wall clock, even while the server stands still),
-    // is what tells the end without the event loop.
+    // Idle comes from the sound system's thread when the server acknowledges the drain (its sink
+    // took the last sample), so it is read without the event loop; processedUSecs alone runs on
+    // with the wall clock past a server that stands still.
     bool soundPlayedOut() const override {
         if (!sink_) return true;
         const QAudio::Error error = sink_->error();
         if (error == QAudio::OpenError || error == QAudio::IOError || error == QAudio::FatalError)
             return true;
         feed();
-        const bool drained = written_ >= data_.size() && sink_->state() == QAudio::IdleState &&
-                             sink_->processedUSecs() >= format_.durationForBytes(data_.size());
-        if (!drained) {
-            playedOutAt_ = -1;
+        if (written_ < data_.size() || sink_->state() != QAudio::IdleState) {
+            idleSince_ = -1;
             return false;
         }
-        // The sink plays out what it took within its period; the transmitter waits that long.
-        if (playedOutAt_ < 0) playedOutAt_ = clock().tickMs();
-        return clock().tickMs() - playedOutAt_ >= kSinkPeriodMs;
+        // The sink plays out what it took within its latency (which the played time allows
+        // for) and at least about a period; the transmitter waits that long.
+        if (idleSince_ < 0) idleSince_ = clock().tickMs();
+        return clock().tickMs() - idleSince_ >= kSinkPeriodMs &&
+               sink_->processedUSecs() >= format_.durationForBytes(data_.size());
     }
 
   private:
-    static constexpr qint64 kSinkPeriodMs = 60;
+    static constexpr qint64 kSinkPeriodMs = 30;
     // The server holds at most this much ahead (it keeps 4 MiB at the most); the rest of a long
     // recording follows as it plays.
     static constexpr qint64 kAheadBytes = 2 * 1024 * 1024;
@@ -260,7 +259,7 @@ class QtWavePlayer : public WavePlayer {
     std::unique_ptr<QAudioSink> sink_;
     QIODevice* pushed_ = nullptr;  // the sink's own
     mutable qint64 written_ = 0;
-    mutable qint64 playedOutAt_ = -1;
+    mutable qint64 idleSince_ = -1;
 };
 
 }  // namespace

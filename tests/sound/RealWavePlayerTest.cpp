@@ -26,6 +26,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -257,23 +258,19 @@ class MonitorWatch {
 class RealWavePlayer : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        server_ = new SoundServer;
+        server_ = std::make_unique<SoundServer>();
         // Named before Qt's audio first connects, which it does once per process.
         if (server_->ready()) qputenv("PULSE_SERVER", server_->address().toUtf8());
     }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
+    static void TearDownTestSuite() { server_.reset(); }
     void SetUp() override {
         if (!server_->ready()) GTEST_SKIP() << server_->reason().toStdString();
     }
     static SoundServer& server() { return *server_; }
 
   private:
-    static SoundServer* server_;
+    static inline std::unique_ptr<SoundServer> server_;
 };
-SoundServer* RealWavePlayer::server_ = nullptr;
 
 // One message played through the real player, push-to-talk read from its mode as the voice
 // keyer reads it, and the server stalled for a while if asked.
