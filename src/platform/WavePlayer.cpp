@@ -6,7 +6,6 @@
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
-#include <QBuffer>
 #include <QFile>
 #include <QMediaDevices>
 #include <QtEndian>
@@ -124,8 +123,12 @@ void WavePlayer::setCommand(const QString& command) {
 
 int WavePlayer::Mode() const {
     if (!open_) return mci::kNotOpen;
-    if (started_ && !stopped_ && clock_.tickMs() < startTick_ + info_.lengthMs())
-        return mci::kPlaying;
+    if (!started_ || stopped_) return mci::kStopped;
+    // The device is asked first, every time: the backend feeds it from here too.
+    const bool playedOut = soundPlayedOut();
+    const qint64 elapsed = clock_.tickMs() - startTick_;
+    if (elapsed < info_.lengthMs()) return mci::kPlaying;
+    if (!playedOut && elapsed < info_.lengthMs() + kLongestOverrunMs) return mci::kPlaying;
     return mci::kStopped;
 }
 
@@ -172,6 +175,7 @@ class QtWavePlayer : public WavePlayer {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly) || !f.seek(info.dataOffset)) return;
         data_ = f.read(info.dataBytes);
+        if (data_.isEmpty()) return;  // nothing to hear, and no drain would ever say so
         QAudioFormat format;
         format.setSampleRate(info.sampleRate);
         format.setChannelCount(info.channels);
@@ -189,23 +193,73 @@ class QtWavePlayer : public WavePlayer {
         }
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
         if (device.isNull()) return;  // no sound system: the state goes on by the clock
-        buffer_.setData(data_);
-        buffer_.open(QIODevice::ReadOnly);
         sink_ = std::make_unique<QAudioSink>(device, format);
-        sink_->start(&buffer_);
+        // Pushed by us, not pulled by the sink's timer: the sound goes out whether or not events
+        // run, and the whole recording is with the server at once (a busy program leaves no gap).
+        pushed_ = sink_->start();
+        if (!pushed_) {
+            sink_.reset();
+            return;
+        }
+        format_ = format;
+        written_ = 0;
+        idleSince_ = -1;
+        feed();
+        // Starts it now: a recording shorter than the server's pre-buffer would otherwise wait
+        // for more data forever.
+        sink_->suspend();
+        sink_->resume();
     }
     void stopSound() override {
         if (sink_) {
-            sink_->stop();
+            sink_->stop();  // drops what the server still holds, and the pushed device with it
             sink_.reset();
         }
-        buffer_.close();
+        pushed_ = nullptr;
+    }
+
+    // Idle comes from the sound system's thread when the server acknowledges the drain (its sink
+    // took the last sample), so it is read without the event loop; processedUSecs alone runs on
+    // with the wall clock past a server that stands still.
+    bool soundPlayedOut() const override {
+        if (!sink_) return true;
+        const QAudio::Error error = sink_->error();
+        if (error == QAudio::OpenError || error == QAudio::IOError || error == QAudio::FatalError)
+            return true;
+        feed();
+        if (written_ < data_.size() || sink_->state() != QAudio::IdleState) {
+            idleSince_ = -1;
+            return false;
+        }
+        // The sink plays out what it took within its latency (which the played time allows
+        // for) and at least about a period; the transmitter waits that long.
+        if (idleSince_ < 0) idleSince_ = clock().tickMs();
+        return clock().tickMs() - idleSince_ >= kSinkPeriodMs &&
+               sink_->processedUSecs() >= format_.durationForBytes(data_.size());
     }
 
   private:
+    static constexpr qint64 kSinkPeriodMs = 30;
+    // The server holds at most this much ahead (it keeps 4 MiB at the most); the rest of a long
+    // recording follows as it plays.
+    static constexpr qint64 kAheadBytes = 2 * 1024 * 1024;
+
+    void feed() const {
+        if (!pushed_ || written_ >= data_.size()) return;
+        const qint64 played = format_.bytesForDuration(sink_->processedUSecs());
+        const qint64 room = kAheadBytes - (written_ - played);
+        const qint64 n = std::min<qint64>(room, data_.size() - written_);
+        if (n <= 0) return;
+        const qint64 w = pushed_->write(data_.constData() + written_, n);
+        if (w > 0) written_ += w;
+    }
+
     QByteArray data_;
-    QBuffer buffer_;
+    QAudioFormat format_;
     std::unique_ptr<QAudioSink> sink_;
+    QIODevice* pushed_ = nullptr;  // the sink's own
+    mutable qint64 written_ = 0;
+    mutable qint64 idleSince_ = -1;
 };
 
 }  // namespace

@@ -2,17 +2,20 @@
 // takes the player control's properties (Notify, Wait, Shareable, DeviceType, FileName) and its
 // command strings ("Open", "play", "Stop", "Close"), and reports its Mode.
 //
-// - Whether it plays is worked out from the clock: the time the sound device took the sound
-//   (when the call that starts it returned, however long that took) plus the file's length from
-//   its header. Nothing waits for a sound-system event, so a loop that lets no event run still
-//   sees the end, and a test clock moves the player on with everything else.
+// - It plays for the file's length from the time the sound device took the sound (when the call
+//   that starts it returned, however long that took), and on past that while the device has not
+//   yet played the whole recording (a server that stalled, or a sink's own delay), but never
+//   longer than kLongestOverrunMs past the length: a dead device cannot hold the transmitter
+//   keyed. Stop ends it at once. Nothing waits for a sound-system event, so a loop that lets no
+//   event run still sees the end, and a test clock moves the player on with everything else.
 // - Wait holds for the one command sent after it is set (as the control had it): a "play" sent
 //   with Wait set returns at the end of the recording.
 // - "Open" reads the file's header; a file that is missing, not a wave file, not plain PCM (or
 //   float) or at a rate outside 8000 to 192000 Hz is an Error, and nothing is open afterwards.
 //   The length is that of the samples the file really holds, whatever its header claims.
-// - The sound itself is the backend's business: QtWavePlayers plays through Qt Multimedia; the
-//   tests' double keeps the same state and makes no sound.
+// - The sound itself is the backend's business: QtWavePlayers plays through Qt Multimedia and
+//   tells when the device has played it all; the tests' double keeps the same state, makes no
+//   sound and leaves the end to the clock.
 #pragma once
 
 #include <QString>
@@ -48,6 +51,10 @@ constexpr int kBadDevice = 30003;     // a device type other than "WaveAudio"
 constexpr int kCannotOpen = 30004;    // a file that is missing or cannot be played
 }  // namespace mci
 
+// How long past its length a recording may still count as playing while the device has not
+// played it all.
+constexpr qint64 kLongestOverrunMs = 3000;
+
 class WavePlayer {
   public:
     explicit WavePlayer(Clock& clock) : clock_(clock) {}
@@ -75,7 +82,12 @@ class WavePlayer {
     // playing for its length from the return).
     virtual void startSound(const WaveInfo& info, const QString& path) = 0;
     virtual void stopSound() = 0;
+    // Whether the device has played the whole of the sound started last. Asked on every reading
+    // of the mode while it plays, without the event loop; a backend that cannot tell (no device,
+    // a failed stream, no sound at all) says true, and the clock alone rules.
+    virtual bool soundPlayedOut() const { return true; }
     Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
 
   private:
     void open();

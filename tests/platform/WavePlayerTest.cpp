@@ -109,5 +109,65 @@ TEST(WavePlayerState, TheModeFollowsTheClockAndTheCommands) {
     p->setCommand(QStringLiteral("Close"));
 }
 
+// A player whose device says when it has played the sound out (never, unless told).
+class DevicePlayer : public WavePlayer {
+  public:
+    using WavePlayer::WavePlayer;
+    qint64 playedOutAtMs = -1;  // clock tick when the device reports the end; -1 never
+
+  protected:
+    void startSound(const WaveInfo&, const QString&) override {}
+    void stopSound() override {}
+    bool soundPlayedOut() const override {
+        return playedOutAtMs >= 0 && clock().tickMs() >= playedOutAtMs;
+    }
+};
+
+TEST(WavePlayerState, TheDeviceHoldsThePlayPastTheClockUpToTheBound) {
+    test::TestApp t;
+    test::writeBytes(t.path(QStringLiteral("a.wav")), test::toneWave(800));
+    const struct {
+        const char* what;
+        qint64 playedOutMs;  // after the start; -1 never
+        qint64 endMs;        // the first millisecond the mode is no longer playing
+    } cases[] = {
+        {"device ends before the clock", 300, 800},
+        {"device ends with the clock", 800, 800},
+        {"device ends late", 1500, 1500},
+        {"device ends just inside the bound", 800 + kLongestOverrunMs - 1,
+         800 + kLongestOverrunMs - 1},
+        {"device never ends", -1, 800 + kLongestOverrunMs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DevicePlayer p(t.clock());
+        p.DeviceType = QStringLiteral("WaveAudio");
+        p.FileName = t.path(QStringLiteral("a.wav"));
+        p.setCommand(QStringLiteral("Open"));
+        const qint64 start = t.clock().tickMs();
+        p.playedOutAtMs = c.playedOutMs < 0 ? -1 : start + c.playedOutMs;
+        p.setCommand(QStringLiteral("play"));
+        t.clock().advance(c.endMs - 1);
+        EXPECT_EQ(p.Mode(), mci::kPlaying);
+        t.clock().advance(1);
+        EXPECT_EQ(p.Mode(), mci::kStopped);
+    }
+
+    // Stop ends it at once, whatever the device says, and so does Close.
+    DevicePlayer p(t.clock());
+    p.DeviceType = QStringLiteral("WaveAudio");
+    p.FileName = t.path(QStringLiteral("a.wav"));
+    p.setCommand(QStringLiteral("Open"));
+    p.setCommand(QStringLiteral("play"));
+    t.clock().advance(1000);
+    EXPECT_EQ(p.Mode(), mci::kPlaying);
+    p.setCommand(QStringLiteral("Stop"));
+    EXPECT_EQ(p.Mode(), mci::kStopped);
+    p.setCommand(QStringLiteral("play"));
+    t.clock().advance(1000);
+    p.setCommand(QStringLiteral("Close"));
+    EXPECT_EQ(p.Mode(), mci::kNotOpen);
+}
+
 }  // namespace
 }  // namespace qf

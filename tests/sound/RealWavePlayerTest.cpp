@@ -1,7 +1,8 @@
-// The real wave player through a real sound server: the test starts its own PulseAudio with a
-// null sink in a temporary folder, plays a tone of known length through Qt Multimedia, and
-// records the sink's monitor to show that sound of about that length came out. This program
-// is its own test entry, so the server it names is the first one Qt's audio connects to.
+// The real wave player through a real sound server: the tests start their own PulseAudio with a
+// null sink in a temporary folder, play tones of known length through Qt Multimedia, and record
+// the sink's monitor to see what came out and when. Qt's audio connects to one server for the
+// whole process, so the suite shares one server, started before its first test and named before
+// Qt's audio first looks for one; this program is its own test entry.
 #include "platform/Clock.h"
 #include "platform/WavePlayer.h"
 #include "support/WaveFiles.h"
@@ -16,9 +17,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <memory>
+#include <thread>
 #include <vector>
+
+extern char** environ;
 
 namespace qf {
 namespace {
@@ -86,6 +98,8 @@ class SoundServer {
     }
 
     bool ready() const { return ready_; }
+    // Stops or resumes the server process (SIGSTOP, SIGCONT): a sound server that stalls.
+    void signal(int sig) { ::kill(static_cast<pid_t>(server_.processId()), sig); }
     const QString& reason() const { return reason_; }
     QString socket() const { return dir_.path() + QStringLiteral("/native"); }
     QString address() const { return QStringLiteral("unix:") + socket(); }
@@ -152,10 +166,219 @@ bool recordedPastFirstSound(const QByteArray& raw, int ms) {
     return first != steps.end() && 10 * (steps.end() - first) >= ms;
 }
 
-TEST(RealWavePlayer, ATonePlaysThroughTheSoundServerForItsLength) {
-    SoundServer server;
-    if (!server.ready()) GTEST_SKIP() << server.reason().toStdString();
-    qputenv("PULSE_SERVER", server.address().toUtf8());
+// Milliseconds on a monotonic clock shared by the recorder's thread and the test.
+double nowMs() {
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Records the sink's monitor on its own thread and notes when the first and the last sound
+// came out: each sample is stamped with the time its block arrived (a block is a 20 ms fragment
+// while sound flows; after a stall the server delivers what it missed in a burst, so the samples
+// of a block cannot be dated back from its arrival).
+class MonitorWatch {
+  public:
+    explicit MonitorWatch(const QString& address) {
+        const QString parec = QStandardPaths::findExecutable(QStringLiteral("parec"));
+        int fds[2];
+        if (parec.isEmpty() || ::pipe(fds) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        const QByteArray program = parec.toLocal8Bit(), server = address.toLocal8Bit();
+        const char* argv[] = {program.constData(),
+                              "-s",
+                              server.constData(),
+                              "-d",
+                              "quillfen.monitor",
+                              "--raw",
+                              "--format=s16le",
+                              "--rate=8000",
+                              "--channels=1",
+                              "--latency-msec=20",
+                              nullptr};
+        const int spawned = posix_spawn(&pid_, program.constData(), &actions, nullptr,
+                                        const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        if (spawned != 0) {
+            ::close(fds[0]);
+            pid_ = 0;
+            return;
+        }
+        fd_ = fds[0];
+        reader_ = std::thread([this] { read(); });
+    }
+    ~MonitorWatch() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (reader_.joinable()) reader_.join();
+        if (fd_ >= 0) ::close(fd_);
+    }
+    MonitorWatch(const MonitorWatch&) = delete;
+    MonitorWatch& operator=(const MonitorWatch&) = delete;
+
+    // Whether the recorder delivers, within ten seconds.
+    bool delivering() const {
+        const double until = nowMs() + 10000;
+        while (bytes_ == 0 && pid_ > 0 && nowMs() < until) QTest::qWait(10);
+        return bytes_ > 0;
+    }
+    double firstSoundMs() const { return firstSound_; }  // -1 while none
+    double lastSoundMs() const { return lastSound_; }
+
+  private:
+    void read() {
+        char block[4096];
+        for (;;) {
+            const ssize_t n = ::read(fd_, block, sizeof block);
+            if (n <= 0) return;
+            const double arrived = nowMs();
+            const auto* samples = reinterpret_cast<const qint16*>(block);
+            const qsizetype count = n / 2;  // parec writes whole samples
+            for (qsizetype i = 0; i < count; ++i) {
+                if (std::abs(samples[i]) < 3000) continue;  // the tones peak at 16384
+                if (firstSound_ < 0) firstSound_ = arrived;
+                lastSound_ = arrived;
+            }
+            bytes_ += n;
+        }
+    }
+    pid_t pid_ = 0;
+    int fd_ = -1;
+    std::thread reader_;
+    std::atomic<qint64> bytes_{0};
+    std::atomic<double> firstSound_{-1}, lastSound_{-1};
+};
+
+class RealWavePlayer : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        server_ = std::make_unique<SoundServer>();
+        // Named before Qt's audio first connects, which it does once per process.
+        if (server_->ready()) qputenv("PULSE_SERVER", server_->address().toUtf8());
+    }
+    static void TearDownTestSuite() { server_.reset(); }
+    void SetUp() override {
+        if (!server_->ready()) GTEST_SKIP() << server_->reason().toStdString();
+    }
+    static SoundServer& server() { return *server_; }
+
+  private:
+    static inline std::unique_ptr<SoundServer> server_;
+};
+
+// One message played through the real player, push-to-talk read from its mode as the voice
+// keyer reads it, and the server stalled for a while if asked.
+struct Stall {
+    qint64 atMs = -1;  // after the start call returned; -1 none
+    qint64 forMs = 0;
+};
+struct Played {
+    double returnedMs = 0;  // when the start call returned
+    double droppedMs = 0;   // the first reading of the mode that was no longer playing
+    double firstSoundMs = -1, lastSoundMs = -1;
+};
+
+Played playWatched(SoundServer& server, int lengthMs, Stall stall, int pollMs, bool events) {
+    MonitorWatch monitor(server.address());
+    EXPECT_TRUE(monitor.delivering());
+    const QString tone = server.path(QStringLiteral("ptt.wav"));
+    test::writeBytes(tone, test::toneWave(lengthMs, 440, 8000, 0.5));
+    SystemClock clock;
+    QtWavePlayers players(clock);
+    auto player = players.create();
+    player->DeviceType = QStringLiteral("WaveAudio");
+    player->FileName = tone;
+    player->setCommand(QStringLiteral("Open"));
+
+    Played r;
+    player->setCommand(QStringLiteral("play"));
+    r.returnedMs = nowMs();
+    bool stopped = false, resumed = stall.atMs < 0;
+    auto stallStep = [&] {
+        const double t = nowMs() - r.returnedMs;
+        if (!stopped && !resumed && t >= stall.atMs) {
+            server.signal(SIGSTOP);
+            stopped = true;
+        }
+        if (stopped && !resumed && t >= stall.atMs + stall.forMs) {
+            server.signal(SIGCONT);
+            resumed = true;
+        }
+    };
+    // Polled like the voice keyer's timer (events run between readings) or like a wait on a
+    // prompt (none run); a stall begins and ends on time either way.
+    for (;;) {
+        stallStep();
+        if (player->Mode() != mci::kPlaying) break;
+        if (events) QCoreApplication::processEvents();
+        double nap = pollMs;
+        if (!resumed) {
+            const double t = nowMs() - r.returnedMs;
+            nap = std::clamp(double(stopped ? stall.atMs + stall.forMs : stall.atMs) - t, 1.0, nap);
+        }
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(nap));
+    }
+    r.droppedMs = nowMs();
+    // Whatever the server still holds comes out before the recording is read.
+    while (!resumed) {
+        stallStep();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    QTest::qWait(400);
+    player->setCommand(QStringLiteral("Close"));
+    r.firstSoundMs = monitor.firstSoundMs();
+    r.lastSoundMs = monitor.lastSoundMs();
+    return r;
+}
+
+// Push-to-talk lasts until the sink has played the message out, and not much longer: on a
+// server's first stream, and when the server stands still for a while during the message.
+// First in the suite, so its first row is the server's first message.
+TEST_F(RealWavePlayer, PushToTalkLastsUntilTheLastSoundHasComeOut) {
+    const struct {
+        const char* what;
+        int lengthMs;
+        Stall stall;
+        int pollMs;
+        bool events;
+    } cases[] = {
+        {"a fresh server's first message", 3000, {}, 40, true},
+        {"server stopped for 0.8 s, 0.3 s into a 3 s message", 3000, {300, 800}, 40, true},
+        {"server stopped past the end of the message", 1000, {300, 1500}, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Played r = playWatched(server(), c.lengthMs, c.stall, c.pollMs, c.events);
+        ASSERT_GE(r.lastSoundMs, 0) << "nothing came out";
+        const double dropAfterLastSound = r.droppedMs - r.lastSoundMs;
+        std::printf(
+            "[ timing ] %s: sound %.0f..%.0f ms, push-to-talk dropped at %.0f ms "
+            "(%.0f ms after the last sound)\n",
+            c.what, r.firstSoundMs - r.returnedMs, r.lastSoundMs - r.returnedMs,
+            r.droppedMs - r.returnedMs, dropAfterLastSound);
+        EXPECT_GE(dropAfterLastSound, 0);
+        EXPECT_LE(dropAfterLastSound, 200);
+    }
+}
+
+// A server that stands still past the bound is a dead device: push-to-talk drops at the
+// message's length plus the bound, whatever the device still holds.
+TEST_F(RealWavePlayer, ADeadServerHoldsPushToTalkNoLongerThanTheBound) {
+    const Played r = playWatched(server(), 1000, {300, 1000 + kLongestOverrunMs + 1000}, 40, true);
+    const double held = r.droppedMs - r.returnedMs;
+    std::printf("[ timing ] dead server: push-to-talk held %.0f ms\n", held);
+    EXPECT_GE(held, 1000 + kLongestOverrunMs - 2);  // the player's clock counts whole ms
+    EXPECT_LE(held, 1000 + kLongestOverrunMs + 200);
+}
+
+TEST_F(RealWavePlayer, ATonePlaysThroughTheSoundServerForItsLength) {
+    SoundServer& server = RealWavePlayer::server();
     ASSERT_TRUE(server.startRecording());
     // Played once the recorder delivers, which takes it a moment to begin.
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.recordedBytes() > 0; }, 10000));
@@ -172,7 +395,7 @@ TEST(RealWavePlayer, ATonePlaysThroughTheSoundServerForItsLength) {
     const qint64 start = clock.tickMs();
     player->setCommand(QStringLiteral("play"));
     EXPECT_EQ(player->Mode(), mci::kPlaying);
-    // The mode follows the clock alone; the events let the sound reach the server meanwhile.
+    // The mode ends once the server has played the tone out.
     EXPECT_TRUE(QTest::qWaitFor([&] { return player->Mode() != mci::kPlaying; }, 5000));
     const qint64 played = clock.tickMs() - start;
     EXPECT_GE(played, 1000);
