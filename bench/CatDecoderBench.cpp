@@ -127,8 +127,8 @@ void registerAll() {
             benchmark::RegisterBenchmark(("Baseline_MarkerScan/" + tail).c_str(), Baseline, i,
                                          noise);
             benchmark::RegisterBenchmark(("Decode/" + tail).c_str(), Decode, i, noise);
-            benchmark::RegisterBenchmark(("Baseline_EndCount/" + tail).c_str(),
-                                         Baseline_EndCount, i, noise);
+            benchmark::RegisterBenchmark(("Baseline_EndCount/" + tail).c_str(), Baseline_EndCount,
+                                         i, noise);
             benchmark::RegisterBenchmark(("Whole/" + tail).c_str(), Whole, i, noise);
         }
     }

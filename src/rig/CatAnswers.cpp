@@ -85,7 +85,7 @@ std::optional<FoundAnswer> findCiv(const AnswerPattern& p, QByteArrayView line) 
         qsizetype end = i + 3;
         while (end < line.size() && line[end] != fd && line[end] != fe) ++end;
         if (end >= line.size()) return std::nullopt;  // still coming
-        if (line[end] == fe) continue;                 // cut by a new frame
+        if (line[end] == fe) continue;                // cut by a new frame
         const qsizetype data = end - (i + 3);
         // Which rig sent it is not looked at, as the decoders do not look: the query's echo
         // goes to the rig, an unasked report to every station, the answer to the controller.

@@ -200,8 +200,8 @@ void RigControlfrm::receiveTick(const rig::RigModelRow* row) {
     if (isVisible()) {
         if (ReportedFrequency > 0) lblFreq->setCaption(frequencyCaption(ReportedFrequency));
         lblMode->setCaption(ReportedMode);
-        const QString shown = ChkConvHex->Value() != 0 ? rig::BytesToHexText(reply)
-                                                       : QString::fromLatin1(reply);
+        const QString shown =
+            ChkConvHex->Value() != 0 ? rig::BytesToHexText(reply) : QString::fromLatin1(reply);
         // A refused read string's notice stays in the reply's place while it stands.
         if (refusedQueries_.empty()) lblUnProcess->setCaption(shown);
     }

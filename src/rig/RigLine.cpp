@@ -76,10 +76,10 @@ RigLine::Found RigLine::find(const Exchange& e, qint64 now) const {
     Found f;
     if (fixedLayout(e)) {
         const ReplyShape& shape = e.asked[0].pattern.shape;
-        const int learnt = shape.kind == ReplyKind::Block && learnt_ >= shape.fields &&
-                                   learnt_ < shape.length
-                               ? learnt_
-                               : 0;
+        const int learnt =
+            shape.kind == ReplyKind::Block && learnt_ >= shape.fields && learnt_ < shape.length
+                ? learnt_
+                : 0;
         const ReplyProgress p = ProgressOf(shape, e.line, learnt);
         switch (p.state) {
             case ReplyState::Whole:
@@ -208,8 +208,7 @@ RigLine::Outcome RigLine::receive(LineReading& out) {
         // longest wait after the query.
         const bool fields = f.match == Match::Fields;
         const int shortLength = fields && !impossible ? static_cast<int>(f.answers[0].length) : 0;
-        settle(e.sentAt + (fields ? kLongestWaitMs : waitMs_), e.grewAt, std::nullopt,
-               shortLength);
+        settle(e.sentAt + (fields ? kLongestWaitMs : waitMs_), e.grewAt, std::nullopt, shortLength);
     }
     lastFixed_ = fixed;
     exchange_.reset();

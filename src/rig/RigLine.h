@@ -56,8 +56,9 @@ class RigLine {
     // `port` is the rig window's port, which Test may replace.
     RigLine(std::unique_ptr<SerialPort>& port, Clock& clock);
 
-    // Whether the next poll tick may ask: no exchange in flight, no command waiting, and after an exchange that was not clean, its wait over and the line
-    // quiet. What the line brings while it may not ask is dropped.
+    // Whether the next poll tick may ask: no exchange in flight, no command waiting, and after an
+    // exchange that was not clean, its wait over and the line quiet. What the line brings while it
+    // may not ask is dropped.
     bool mayAsk();
     // Writes each question in turn and starts their exchange. The questions whose bytes are
     // empty are not sent. Returns how many went out; a port error passes to the caller.

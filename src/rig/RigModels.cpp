@@ -91,7 +91,7 @@ std::vector<RigModelRow> build() {
     auto block = [](int length, int fields) { return ReplyShape::block(length, fields); };
 
     const Talk silent{Q::None, D::None, nullptr, nullptr};
-    const Talk kenwood{Q::TextBoth,   D::Sequence, ParseKenwoodFreq,
+    const Talk kenwood{Q::TextBoth,      D::Sequence, ParseKenwoodFreq,
                        ParseKenwoodMode, kenwoodFreq, kenwoodMode};
     const Talk yaesuStatus = {Q::HexPairs5, D::Sequence, nullptr, nullptr};
     auto status = [&](CatDecoder decoder, int length, int fields = 8) {
@@ -136,8 +136,8 @@ std::vector<RigModelRow> build() {
          civOldMode},
         {Route::Port, IcomFreqCommand, {140, 220}, false, CivModeCommand});
     add(t, {"Ten Tec Orion", "56000", "8", "1", "N", "?AF", "?RMM", false, false}, orion,
-        {Q::TextCrBoth, D::Sequence, ParseOrionFreq, ParseOrionMode,
-         R::marked("@AF", "DDDDDDDD\r"), R::marked("@RMM", "D\r")},
+        {Q::TextCrBoth, D::Sequence, ParseOrionFreq, ParseOrionMode, R::marked("@AF", "DDDDDDDD\r"),
+         R::marked("@RMM", "D\r")},
         {Route::Port, OrionFreqCommand, {205}, false, nullptr});
     add(t, {"Ten Tec Fnt Pnl", "56000", "8", "1", "N", "3F 41 0D", "3F 4D 0D", true, false}, rts,
         // "A", four bytes, CR; "M", two characters, CR.

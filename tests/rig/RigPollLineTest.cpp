@@ -571,8 +571,8 @@ TEST_F(RigPollLineTest, ATuneBetweenAQueryAndItsAnswerNeverBringsTheOldReadingBa
     using Rate = OptionButton* RigControlfrm::*;
     const Rate rates[] = {&RigControlfrm::optPollFast, &RigControlfrm::optPollMed,
                           &RigControlfrm::optPollSlow};
-    const QString before = QString::fromLatin1(FakeRig::kenwoodFrequency(14025000) +
-                                               FakeRig::kenwoodMode('3'));
+    const QString before =
+        QString::fromLatin1(FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3'));
     for (const Rate rate : rates) {
         // The answer on the line at the click, a tick after it, or (at the fast poll) 400 ms
         // after its query, well after the click.
