@@ -86,22 +86,28 @@ void QSOLog::touch(int r) {
     older_[static_cast<size_t>(end)] = r;
 }
 
-bool QSOLog::changedSince(quint64 since, int last) const {
+template <typename Visit>
+void QSOLog::forEachStampedSince(quint64 since, Visit visit) const {
+    // From the newest back, as far as the stamps go past `since`; visit returns false to stop.
     const auto end = static_cast<int>(rows.size());
     for (int r = older_[static_cast<size_t>(end)];
          r != end && stamps_[static_cast<size_t>(r)] > since; r = older_[static_cast<size_t>(r)]) {
-        if (r <= last) return true;
+        if (!visit(r)) return;
     }
-    return false;
+}
+
+bool QSOLog::changedSince(quint64 since, int last) const {
+    bool changed = false;
+    forEachStampedSince(since, [&](int r) { return !(changed = r <= last); });
+    return changed;
 }
 
 std::vector<int> QSOLog::rowsChangedSince(quint64 since, int last) const {
     std::vector<int> changed;
-    const auto end = static_cast<int>(rows.size());
-    for (int r = older_[static_cast<size_t>(end)];
-         r != end && stamps_[static_cast<size_t>(r)] > since; r = older_[static_cast<size_t>(r)]) {
+    forEachStampedSince(since, [&](int r) {
         if (r >= 1 && r <= last) changed.push_back(r);
-    }
+        return true;
+    });
     std::sort(changed.begin(), changed.end());
     return changed;
 }

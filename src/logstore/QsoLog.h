@@ -68,6 +68,8 @@ struct QSOLog {
 
 private:
     void restampAll();
+    template <typename Visit>
+    void forEachStampedSince(quint64 since, Visit visit) const;
     std::vector<quint64> stamps_;
     // Every row in the order of its stamp, newest last, linked through the row numbers: the
     // rows stamped since a time are the list's tail. Index rows.size() is the list's own end.

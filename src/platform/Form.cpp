@@ -190,7 +190,11 @@ QWidget* Form::firstTabStop() {
 void Form::focusAsFirstShown() {
     // Qt hands a window shown again the focus it had when it was hidden. A dialog closed with
     // its Done button (a click or its mnemonic) would come back with the focus on Done: the
-    // county typed next would go nowhere, and Enter or Space would close it unasked.
+    // county typed next would go nowhere, and Enter or Space would close it unasked. A first
+    // showing, or a show while shown, leaves the focus to Qt.
+    const bool again = shownBefore_ && isHidden();
+    shownBefore_ = true;
+    if (!again) return;
     QWidget* last = focusWidget();
     if (!last) return;  // never focused: Qt chooses as at the first showing
     if (auto* box = dynamic_cast<TextBox*>(last)) {
@@ -209,8 +213,7 @@ void Form::focusAsFirstShown() {
 void Form::Show() {
     Load();
     if (unloaded_) return;
-    if (shownBefore_ && isHidden()) focusAsFirstShown();
-    shownBefore_ = true;
+    focusAsFirstShown();
     show();
     raise();
     activateWindow();
@@ -220,8 +223,7 @@ void Form::ShowModal() {
     Load();
     if (unloaded_) return;
     QPointer<Form> self(this);
-    if (shownBefore_ && isHidden()) focusAsFirstShown();
-    shownBefore_ = true;
+    focusAsFirstShown();
     setWindowModality(Qt::ApplicationModal);
     show();
     raise();

@@ -107,73 +107,69 @@ void RigControlfrm::sendTick(const rig::RigModelRow* row) {
     const QString& m = RigModeQuery;
     std::vector<rig::Question> questions;
     // Each query with the shape of its answer and the decoder that reads it.
+    // Only a known model asks anything (without a row the style is None).
     auto out = [&](const QByteArray& bytes, bool frequency) {
-        if (!row) {
-            questions.push_back({bytes, {}, nullptr});
-        } else if (frequency) {
+        if (frequency)
             questions.push_back({bytes, row->frequencyReply, row->frequencyDecoder});
-        } else {
+        else
             questions.push_back({bytes, row->modeReply, row->modeDecoder});
-        }
     };
     // An earlier query still going out: this one is not sent, and what comes is read as the
     // answer to it all the same; an alternating model asks the same query next time.
     const bool sending = comComm1->outBufferCount() == 0;
     const int turn = FrequencyQueried;
-    {
-        auto text = [](const QString& s) { return s.toLatin1(); };
-        auto pairs = [&](const QString& q, const QString& p, bool frequency) {
-            if (const auto bytes = pairsToSend(q, p)) out(*bytes, frequency);
-        };
-        auto alternate = [&](auto sendOne) {
-            if (FrequencyQueried == 0) {
-                sendOne(f, true);
-                FrequencyQueried = 1;
-            } else {
-                sendOne(m, false);
-                FrequencyQueried = 0;
-            }
-        };
-        switch (style) {
-            case QueryStyle::None:
-                break;
-            case QueryStyle::TextBoth:
-                if (!f.isEmpty()) out(text(f), true);
-                if (!m.isEmpty()) out(text(m), false);
-                break;
-            case QueryStyle::HexPairsAlternate6:
-                alternate([&](const QString& q, bool frequency) {
-                    if (q.size() >= 17) pairs(q, q.left(17), frequency);
-                });
-                break;
-            case QueryStyle::HexPairsAlternate3:
-                alternate([&](const QString& q, bool frequency) {
-                    if (q.size() >= 7) pairs(q, q.left(8), frequency);
-                });
-                break;
-            case QueryStyle::TextAlternate:
-                alternate([&](const QString& q, bool frequency) {
-                    if (q.size() >= 2) out(text(q), frequency);
-                });
-                break;
-            case QueryStyle::HexPairs5:
-                if (f.size() >= 14) pairs(f, f.left(14), true);
-                break;
-            case QueryStyle::TextCrBoth:
-                if (!f.isEmpty()) out(text(f) + '\r', true);
-                if (!m.isEmpty()) out(text(m) + '\r', false);
-                break;
-            case QueryStyle::Other:
-                for (const QString* q : {&f, &m}) {
-                    if (q->isEmpty()) continue;
-                    if (chkConvToHex->Value() != 0) {
-                        pairs(*q, *q, q == &f);
-                    } else {
-                        out(text(*q), q == &f);
-                    }
-                }
-                break;
+    auto text = [](const QString& s) { return s.toLatin1(); };
+    auto pairs = [&](const QString& q, const QString& p, bool frequency) {
+        if (const auto bytes = pairsToSend(q, p)) out(*bytes, frequency);
+    };
+    auto alternate = [&](auto sendOne) {
+        if (FrequencyQueried == 0) {
+            sendOne(f, true);
+            FrequencyQueried = 1;
+        } else {
+            sendOne(m, false);
+            FrequencyQueried = 0;
         }
+    };
+    switch (style) {
+        case QueryStyle::None:
+            break;
+        case QueryStyle::TextBoth:
+            if (!f.isEmpty()) out(text(f), true);
+            if (!m.isEmpty()) out(text(m), false);
+            break;
+        case QueryStyle::HexPairsAlternate6:
+            alternate([&](const QString& q, bool frequency) {
+                if (q.size() >= 17) pairs(q, q.left(17), frequency);
+            });
+            break;
+        case QueryStyle::HexPairsAlternate3:
+            alternate([&](const QString& q, bool frequency) {
+                if (q.size() >= 7) pairs(q, q.left(8), frequency);
+            });
+            break;
+        case QueryStyle::TextAlternate:
+            alternate([&](const QString& q, bool frequency) {
+                if (q.size() >= 2) out(text(q), frequency);
+            });
+            break;
+        case QueryStyle::HexPairs5:
+            if (f.size() >= 14) pairs(f, f.left(14), true);
+            break;
+        case QueryStyle::TextCrBoth:
+            if (!f.isEmpty()) out(text(f) + '\r', true);
+            if (!m.isEmpty()) out(text(m) + '\r', false);
+            break;
+        case QueryStyle::Other:
+            for (const QString* q : {&f, &m}) {
+                if (q->isEmpty()) continue;
+                if (chkConvToHex->Value() != 0) {
+                    pairs(*q, *q, q == &f);
+                } else {
+                    out(text(*q), q == &f);
+                }
+            }
+            break;
     }
     if (!sending) FrequencyQueried = turn;
     line_.ask(questions, rig::CatQueries{RigFrequencyQuery, RigModeQuery}, sending);

@@ -138,7 +138,7 @@ bool RigLine::mayAsk() {
     return true;
 }
 
-int RigLine::ask(const std::vector<Question>& questions, const CatQueries& queries, bool write) {
+void RigLine::ask(const std::vector<Question>& questions, const CatQueries& queries, bool write) {
     Exchange e;
     e.queries = queries;
     e.sentAt = e.grewAt = clock_.tickMs();
@@ -153,7 +153,6 @@ int RigLine::ask(const std::vector<Question>& questions, const CatQueries& queri
     // Asked, with nothing to tell its answer by ("Other"): whatever comes is its answer.
     if (sent > 0 && e.asked.empty()) e.asked.push_back({PatternFor(ReplyShape{}, {}), nullptr});
     exchange_ = std::move(e);
-    return sent;
 }
 
 RigLine::Outcome RigLine::receive(LineReading& out) {

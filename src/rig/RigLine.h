@@ -14,7 +14,6 @@
 
 #include <QByteArray>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -61,9 +60,9 @@ class RigLine {
     // may not ask is dropped.
     bool mayAsk();
     // Writes each question in turn and starts their exchange. The questions whose bytes are
-    // empty are not sent. Returns how many went out; a port error passes to the caller.
-    // Without `write` the answers are awaited for questions already on their way out.
-    int ask(const std::vector<Question>& questions, const CatQueries& queries, bool write = true);
+    // empty are not sent; a port error passes to the caller. Without `write` the answers are
+    // awaited for questions already on their way out.
+    void ask(const std::vector<Question>& questions, const CatQueries& queries, bool write = true);
 
     enum class Outcome {
         Waiting,  // not all asked answers have come, and the wait is not over

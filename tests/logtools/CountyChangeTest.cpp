@@ -335,21 +335,17 @@ TEST_F(CountyChangeTest, TheRoverListShownAgainTakesTheCountyTypedNext) {
         std::function<void(frmCountyChangeRover&)> done;
         const char* leftInBox;
     };
+    const auto clickDone = [](frmCountyChangeRover& d) {
+        QTest::mouseClick(d.Command1, Qt::LeftButton);
+    };
+    const auto altD = [](frmCountyChangeRover&) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+    };
     const Case cases[] = {
-        {"Done clicked, box emptied by Enter", "w\n",
-         [](frmCountyChangeRover& d) { QTest::mouseClick(d.Command1, Qt::LeftButton); }, ""},
-        {"Alt+D, box emptied by Enter", "w\n",
-         [](frmCountyChangeRover&) {
-             QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
-         },
-         ""},
-        {"Done clicked, a county left in the box", "he",
-         [](frmCountyChangeRover& d) { QTest::mouseClick(d.Command1, Qt::LeftButton); }, "HeN"},
-        {"Alt+D, a county left in the box", "he",
-         [](frmCountyChangeRover&) {
-             QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
-         },
-         "HeN"},
+        {"Done clicked, box emptied by Enter", "w\n", clickDone, ""},
+        {"Alt+D, box emptied by Enter", "w\n", altD, ""},
+        {"Done clicked, a county left in the box", "he", clickDone, "HeN"},
+        {"Alt+D, a county left in the box", "he", altD, "HeN"},
     };
     const QByteArray logBefore = t.readFile(kLogFile);
     for (const Case& c : cases) {

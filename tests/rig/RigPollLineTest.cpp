@@ -197,6 +197,14 @@ class RigPollLineTest : public RigPollFixture {
         if (IsSkipped() || HasFatalFailure()) return;
         w().Show();
     }
+    // Both windows show and hand on where the rig moved to: 7.030 MHz phone.
+    void expectFollowedTheMove() {
+        EXPECT_EQ(w().lblFreq->Caption(), QStringLiteral("7.03000"));
+        EXPECT_EQ(w().lblMode->Caption(), QStringLiteral("PH"));
+        EXPECT_EQ(station().CurrentBand, QStringLiteral("40"));
+        EXPECT_EQ(station().CurrentMode, QStringLiteral("PH"));
+        EXPECT_EQ(toLog(), QStringLiteral("7.030"));
+    }
     // The model on a scripted port, at the fastest poll unless told, the logging window on
     // 20 m CW, Test.
     ScriptedSerialPort& pollOn(const char* model, LineRig& rig,
@@ -307,11 +315,7 @@ TEST_F(RigPollLineTest, EveryModelReadsOnlyWholeRepliesWhateverTheirTiming) {
                 EXPECT_GT(rig.given, 20);
                 EXPECT_EQ(rig.overlaps, 0);
                 EXPECT_TRUE(followedBeforeMove);
-                EXPECT_EQ(w().lblFreq->Caption(), QStringLiteral("7.03000"));
-                EXPECT_EQ(w().lblMode->Caption(), QStringLiteral("PH"));
-                EXPECT_EQ(station().CurrentBand, QStringLiteral("40"));
-                EXPECT_EQ(station().CurrentMode, QStringLiteral("PH"));
-                EXPECT_EQ(toLog(), QStringLiteral("7.030"));
+                expectFollowedTheMove();
                 w().Command2_Click();
             }
         }
@@ -555,11 +559,7 @@ TEST_F(RigPollLineTest, AnswersOutOfStepWithTheirQueriesAreNeverRead) {
             if (rigStage == 1 && f == u"14.02500" && toLog() == u"14.025") readBeforeMove = true;
         }
         EXPECT_TRUE(readBeforeMove);
-        EXPECT_EQ(w().lblFreq->Caption(), QStringLiteral("7.03000"));
-        EXPECT_EQ(w().lblMode->Caption(), QStringLiteral("PH"));
-        EXPECT_EQ(station().CurrentBand, QStringLiteral("40"));
-        EXPECT_EQ(station().CurrentMode, QStringLiteral("PH"));
-        EXPECT_EQ(toLog(), QStringLiteral("7.030"));
+        expectFollowedTheMove();
         w().Command2_Click();
     }
 }

@@ -278,6 +278,16 @@ struct Stall {
     qint64 atMs = -1;  // after the start call returned; -1 none
     qint64 forMs = 0;
 };
+// A 440 Hz tone of lengthMs written at path and opened in a player of the real sound device.
+std::unique_ptr<WavePlayer> openTone(QtWavePlayers& players, const QString& path, int lengthMs) {
+    test::writeBytes(path, test::toneWave(lengthMs, 440, 8000, 0.5));
+    auto player = players.create();
+    player->DeviceType = QStringLiteral("WaveAudio");
+    player->FileName = path;
+    player->setCommand(QStringLiteral("Open"));
+    return player;
+}
+
 struct Played {
     double returnedMs = 0;  // when the start call returned
     double droppedMs = 0;   // the first reading of the mode that was no longer playing
@@ -287,14 +297,9 @@ struct Played {
 Played playWatched(SoundServer& server, int lengthMs, Stall stall, int pollMs, bool events) {
     MonitorWatch monitor(server.address());
     EXPECT_TRUE(monitor.delivering());
-    const QString tone = server.path(QStringLiteral("ptt.wav"));
-    test::writeBytes(tone, test::toneWave(lengthMs, 440, 8000, 0.5));
     SystemClock clock;
     QtWavePlayers players(clock);
-    auto player = players.create();
-    player->DeviceType = QStringLiteral("WaveAudio");
-    player->FileName = tone;
-    player->setCommand(QStringLiteral("Open"));
+    auto player = openTone(players, server.path(QStringLiteral("ptt.wav")), lengthMs);
 
     Played r;
     player->setCommand(QStringLiteral("play"));
@@ -383,14 +388,9 @@ TEST_F(RealWavePlayer, ATonePlaysThroughTheSoundServerForItsLength) {
     // Played once the recorder delivers, which takes it a moment to begin.
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.recordedBytes() > 0; }, 10000));
 
-    const QString tone = server.path(QStringLiteral("tone.wav"));
-    test::writeBytes(tone, test::toneWave(1000, 440, 8000, 0.5));
     SystemClock clock;
     QtWavePlayers players(clock);
-    auto player = players.create();
-    player->DeviceType = QStringLiteral("WaveAudio");
-    player->FileName = tone;
-    player->setCommand(QStringLiteral("Open"));
+    auto player = openTone(players, server.path(QStringLiteral("tone.wav")), 1000);
     EXPECT_EQ(player->Length(), 1000);
     const qint64 start = clock.tickMs();
     player->setCommand(QStringLiteral("play"));
