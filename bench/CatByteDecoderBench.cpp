@@ -83,7 +83,8 @@ void Whole(benchmark::State& state, int family, bool noise) {
         if (civ)
             benchmark::DoNotOptimize(qf::rig::FindAnswer(pattern, held));
         else
-            benchmark::DoNotOptimize(qf::rig::ProgressOf(f.shape, held));
+            benchmark::DoNotOptimize(
+                qf::rig::FindFixedReply(f.shape, QByteArrayView(), held, f.shape.length));
     }
     state.SetLabel(f.name);
 }

@@ -3,6 +3,8 @@
 #include "rig/CatBytes.h"
 #include "rig/CatCodec.h"
 
+#include <algorithm>
+
 namespace qf::rig {
 
 namespace {
@@ -55,23 +57,37 @@ qsizetype matchBody(QByteArrayView body, QByteArrayView line, qsizetype at) {
     return 0;
 }
 
-std::optional<FoundAnswer> findMarked(const AnswerPattern& p, QByteArrayView line) {
+// A whole answer (length above 0), or one still coming (length 0) from `at`.
+std::optional<FoundAnswer> scanMarked(const AnswerPattern& p, QByteArrayView line) {
     if (p.marker.isEmpty() || !p.shape.body) return std::nullopt;
     const QByteArrayView body(p.shape.body);
     for (qsizetype from = 0;;) {
         const qsizetype at = line.indexOf(p.marker, from);
-        if (at < 0) return std::nullopt;
+        if (at < 0) {
+            // A marker cut at the end of the line may be an answer beginning.
+            for (qsizetype k = std::min(p.marker.size() - 1, line.size()); k > 0; --k)
+                if (line.endsWith(QByteArrayView(p.marker).first(k)))
+                    return FoundAnswer{line.size() - k, 0};
+            return std::nullopt;
+        }
         const qsizetype n = matchBody(body, line, at + p.marker.size());
         if (n > 0) return FoundAnswer{at, p.marker.size() + n};
         // An answer still coming in is waited for: what follows it cannot stand for it.
-        if (n < 0) return std::nullopt;
+        if (n < 0) return FoundAnswer{at, 0};
         from = at + 1;
     }
 }
 
+std::optional<FoundAnswer> findMarked(const AnswerPattern& p, QByteArrayView line) {
+    const auto f = scanMarked(p, line);
+    if (!f || f->length == 0) return std::nullopt;
+    return f;
+}
+
 // A CI-V frame: FE FE, to, from, command, data, FD. FE and FD only mark frames, so neither is
-// an address, the command or data: an FE inside a frame begins a new one.
-std::optional<FoundAnswer> findCiv(const AnswerPattern& p, QByteArrayView line) {
+// an address, the command or data: an FE inside a frame begins a new one. A frame still coming
+// has length 0.
+std::optional<FoundAnswer> scanCiv(const AnswerPattern& p, QByteArrayView line) {
     constexpr char fe = '\xFE', fd = '\xFD';
     const ReplyShape& s = p.shape;
     for (qsizetype at = 0; at + 1 < line.size(); ++at) {
@@ -79,12 +95,17 @@ std::optional<FoundAnswer> findCiv(const AnswerPattern& p, QByteArrayView line) 
         qsizetype i = at + 2;
         while (i < line.size() && line[i] == fe) ++i;  // a longer preamble
         const qsizetype start = i - 2;
-        if (i + 3 > line.size()) return std::nullopt;
+        if (i + 3 > line.size()) return FoundAnswer{start, 0};
         const char to = line[i], from = line[i + 1], command = line[i + 2];
         if (to == fd || from == fd || command == fd || from == fe || command == fe) continue;
         qsizetype end = i + 3;
         while (end < line.size() && line[end] != fd && line[end] != fe) ++end;
-        if (end >= line.size()) return std::nullopt;  // still coming
+        if (end >= line.size()) {  // still coming
+            if (to == static_cast<char>(kCivController) &&
+                static_cast<quint8>(command) == p.shape.command)
+                return FoundAnswer{start, 0};
+            return std::nullopt;
+        }
         if (line[end] == fe) continue;                // cut by a new frame
         const qsizetype data = end - (i + 3);
         // Which rig sent it is not looked at, as the decoders do not look: the query's echo
@@ -95,7 +116,15 @@ std::optional<FoundAnswer> findCiv(const AnswerPattern& p, QByteArrayView line) 
             return FoundAnswer{start, end + 1 - start};
         at = end;
     }
+    // A lone FE at the end may be a frame beginning.
+    if (!line.isEmpty() && line.back() == fe) return FoundAnswer{line.size() - 1, 0};
     return std::nullopt;
+}
+
+std::optional<FoundAnswer> findCiv(const AnswerPattern& p, QByteArrayView line) {
+    const auto f = scanCiv(p, line);
+    if (!f || f->length == 0) return std::nullopt;
+    return f;
 }
 
 }  // namespace
@@ -124,23 +153,36 @@ std::optional<FoundAnswer> FindAnswer(const AnswerPattern& pattern, QByteArrayVi
     return std::nullopt;
 }
 
-ReplyProgress ProgressOf(const ReplyShape& shape, QByteArrayView reply, int length) {
-    using S = ReplyState;
-    switch (shape.kind) {
-        case ReplyKind::Any:
-            if (reply.isEmpty()) return {};
-            return {S::Whole, reply.size()};
-        case ReplyKind::Block: {
-            const int whole = length > 0 ? length : shape.length;
-            if (reply.size() >= whole) return {S::Whole, whole};
-            if (shape.fields > 0 && reply.size() >= shape.fields) return {S::Fields, reply.size()};
-            return {};
-        }
-        case ReplyKind::Marked:
-        case ReplyKind::Civ:
-            break;
+std::optional<qsizetype> AnswerBegun(const AnswerPattern& pattern, QByteArrayView line) {
+    std::optional<FoundAnswer> f;
+    if (pattern.shape.kind == ReplyKind::Marked) f = scanMarked(pattern, line);
+    if (pattern.shape.kind == ReplyKind::Civ) f = scanCiv(pattern, line);
+    if (!f || f->length > 0) return std::nullopt;
+    return f->at;
+}
+
+FixedReply FindFixedReply(const ReplyShape& shape, QByteArrayView query, QByteArrayView line,
+                          int whole) {
+    using S = FixedState;
+    if (shape.kind == ReplyKind::Any) {
+        if (line.isEmpty()) return {};
+        return {S::Whole, 0, line.size(), 0};
     }
-    return {};
+    if (shape.kind != ReplyKind::Block || whole <= 0) return {};
+    qsizetype at = 0;
+    if (!query.isEmpty()) {
+        // The interface's echo of the query stands ahead of the reply; a part of it may be the
+        // echo still coming.
+        if (line.startsWith(query))
+            at = query.size();
+        else if (line.size() < query.size() && query.startsWith(line))
+            return {};
+    }
+    const QByteArrayView body = line.sliced(at);
+    if (body.size() < whole) return {};
+    for (qsizetype i = whole; i < body.size(); ++i)
+        if (body[i] != body[i % whole]) return {S::Never, at, whole, 0};
+    return {S::Whole, at, whole, body.size() - whole};
 }
 
 }  // namespace qf::rig

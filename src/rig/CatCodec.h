@@ -73,11 +73,10 @@ struct ReplyShape {
     const char* marker = nullptr;
     int markerFromQuery = 0;
     const char* body = nullptr;
-    // Block: whole at `length` bytes; readable, once it has stopped growing, at `fields` bytes,
-    // which hold every field read, so a rig whose block is shorter than its model's is still
-    // read.
+    // Block: whole at `length` bytes, or at `altLength` where some rigs of the model send a
+    // shorter block (0: none); a few bytes short is a lost byte, never a block.
     int length = 0;
-    int fields = 0;
+    int altLength = 0;
     // Civ: the command the answer carries and its count of data bytes (a second count the
     // model may also send, or 0).
     quint8 command = 0;
@@ -98,11 +97,11 @@ struct ReplyShape {
         s.body = body;
         return s;
     }
-    static constexpr ReplyShape block(int length, int fields) {
+    static constexpr ReplyShape block(int length, int altLength = 0) {
         ReplyShape s;
         s.kind = ReplyKind::Block;
         s.length = length;
-        s.fields = fields;
+        s.altLength = altLength;
         return s;
     }
     static constexpr ReplyShape civ(quint8 command, int data, int dataAlt = 0) {
@@ -130,21 +129,25 @@ struct FoundAnswer {
 };
 // The first whole, well-formed answer of a marked or CI-V pattern in `line`; none yet.
 std::optional<FoundAnswer> FindAnswer(const AnswerPattern& pattern, QByteArrayView line);
+// Where an answer of the pattern has begun in `line` and is still coming (its end not yet in);
+// none when there is none.
+std::optional<qsizetype> AnswerBegun(const AnswerPattern& pattern, QByteArrayView line);
 
-enum class ReplyState {
-    Short,   // not yet
-    Fields,  // a block shorter than its length that holds every field: whole once it stops
-    Whole,
+// A fixed layout's reply in what the line brought since its query. A reply is read only where
+// it stands alone: after the query's own echo, or followed by nothing but copies of itself (what
+// follows it may be a copy still coming). Anything else (a stray byte ahead, garbage inside, two
+// different replies) is Never: from such a line no reply can be told.
+enum class FixedState { Short, Whole, Never };
+struct FixedReply {
+    FixedState state = FixedState::Short;
+    qsizetype at = 0;      // after the echo
+    qsizetype length = 0;  // the reply's
+    qsizetype copied = 0;  // bytes of copies after it
 };
-struct ReplyProgress {
-    ReplyState state = ReplyState::Short;
-    // Whole: the bytes of the first whole reply (what follows is another answer, not read);
-    // Fields: all that came.
-    qsizetype length = 0;
-};
-// How far a reply of a fixed layout (or of no shape) has come. `length`, when above 0, is the
-// block length learnt for the rig in place of the model's.
-ReplyProgress ProgressOf(const ReplyShape& shape, QByteArrayView reply, int length = 0);
+// `whole` is the reply's length (the model's, or the one learnt for the rig); an Any shape is
+// whatever came.
+FixedReply FindFixedReply(const ReplyShape& shape, QByteArrayView query, QByteArrayView line,
+                          int whole);
 
 // Text families.
 CatReading ParseKenwoodFreq(const QByteArray& reply, const CatQueries& queries);

@@ -48,6 +48,9 @@ RigControlfrm::RigControlfrm(App& app)
     // bottom row of controls would lie under the window's lower edge.
     Move(0, 0, 9450 + 2 * kBorderTwips, 6675 + 2 * kBorderTwips + kCaptionTwips);
     buildControls();
+    line_.onCommandFailed = [this](const rig::LineCommand& c, const Error& e, bool gone) {
+        commandFailed(c, e, gone);
+    };
     // The window and every control of it were designed in Arial Narrow 8.25; the captions are
     // sized for its narrow letters.
     setFontName(QStringLiteral("Arial Narrow"));
@@ -281,6 +284,8 @@ void RigControlfrm::Form_Unload(int& Cancel) {
             }
         }
     }
+    // Commands still waiting go with the window, unsent and untold.
+    line_.reset(false);
     tmrGetData->setEnabled(false);
     comComm1->setPortOpen(false);
 }
@@ -478,6 +483,7 @@ void RigControlfrm::test(const QString& firstStepModel) {
         if (rig::IsNoRig(model)) return;
         const auto row = rig::FindRigModel(model);
         const bool exchangeFiles = row && row->port == rig::PortUse::ExchangeFiles;
+        line_.start(row && rig::AnswersByLayout(*row));
         if (!exchangeFiles) OpenRigPort();
         if (comComm1->PortOpen() || exchangeFiles) {
             tmrGetData_Timer();

@@ -127,9 +127,8 @@ class RigControlfrm : public Form {
     void receiveTick(const rig::RigModelRow* row);
     void rigDeviceGone();
     void store(const rig::CatReading& reading);
-    void PauseMs(qint64 ms);
-    void WaitOutputDrained();
     void WritePegasusFile(float mhz);
+    void commandFailed(const rig::LineCommand& c, const Error& e, bool deviceGone);
 
     // The read strings refused since Test, with what the reply box says about each.
     struct RefusedQuery {

@@ -1,31 +1,22 @@
-// Tuning the rig: the set-frequency and set-mode commands, the band plan they take the mode
-// from, and the waits between them.
+// Tuning the rig: the set-frequency and set-mode commands and the band plan they take the mode
+// from. Each command is handed to the rig's line, which writes it after its pause once the
+// exchange in flight is over; nothing here waits, so a click returns at once.
 #include "app/App.h"
-#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
 #include "rig/CatCommands.h"
 #include "rig/RigControlfrm.h"
-#include "rig/RigWaits.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QPointer>
+
+#include <numeric>
 
 namespace qf {
 
 void RigControlfrm::LoadBandPlanSegments() {
     Files& files = platform().files;
     RigBandPlan = rig::LoadExtraSegments(files.resolve(QStringLiteral("BandPlan.txt")));
-}
-
-void RigControlfrm::PauseMs(qint64 ms) {
-    rig::PauseMs(platform().clock, ms);
-}
-
-void RigControlfrm::WaitOutputDrained() {
-    rig::WaitOutputDrained(platform().clock, [this] { return comComm1->outBufferCount(); });
 }
 
 void RigControlfrm::WritePegasusFile(float mhz) {
@@ -38,38 +29,25 @@ void RigControlfrm::WritePegasusFile(float mhz) {
 }
 
 void RigControlfrm::ChangeFrequency(float& qChangeFreq) {
-    // Copied first: events run below, and what the caller's value lives in may change then.
     const float mhz = qChangeFreq;
     if (!tmrGetData->Enabled()) return;
     const QString model = app_.station().RigModel;
-    const auto command = rig::EncodeSetFrequency(model, mhz, RigFrequencyQuery, ActiveVFO);
-    // A frequency the model cannot be sent is refused before anything is touched.
-    if (!command) return;
-    // Events run inside; should they unload this window, nothing more of it is touched.
-    const QPointer<RigControlfrm> self(this);
     try {
-        // The exchange in flight is not dropped: the line reads its answer as its own before
-        // the command goes out.
-        tmrGetData->setEnabled(false);
+        const auto command = rig::EncodeSetFrequency(model, mhz, RigFrequencyQuery, ActiveVFO);
+        // A frequency the model cannot be sent is refused before anything is queued.
+        if (!command) return;
+        // The band plan's mode goes first.
         float modeFrequency = mhz;
         QString bandPlanMode;
         ChangeMode(modeFrequency, bandPlanMode);
-        if (!self) return;
-        WaitOutputDrained();
-        for (size_t i = 0; self && i < command->pausesMs.size(); ++i) {
-            if (i > 0 && command->pumpBetweenPauses) QCoreApplication::processEvents();
-            if (self) PauseMs(command->pausesMs[i]);
-        }
-        if (!self) return;
         using Route = rig::FrequencyCommand::Route;
-        if (command->route == Route::Port && !command->bytes.isEmpty())
-            line_.command(command->bytes);
+        if (command->route == Route::Port) {
+            const qint64 pause =
+                std::accumulate(command->pausesMs.begin(), command->pausesMs.end(), qint64{0});
+            line_.command({rig::LineCommand::Kind::Frequency, command->bytes, pause, {}});
+        }
         if (command->route == Route::PegasusFile) WritePegasusFile(mhz);
-        WaitOutputDrained();
-        if (!self) return;
-        tmrGetData->setEnabled(true);
     } catch (const Error& e) {
-        if (!self) return;
         platform().dialogs.ok(e.text(), QStringLiteral("Error Changing Frequency"));
     }
 }
@@ -79,27 +57,36 @@ void RigControlfrm::ChangeMode(float& qChangeFrequency, QString& ModeToChangeTo)
     if (rig::IsNoRig(model)) return;
     QString mode = ModeToChangeTo;
     if (mode.isEmpty()) mode = rig::SidebandForFrequency(RigBandPlan, qChangeFrequency, mode);
-    if (mode.isEmpty()) {
-        WaitOutputDrained();
-        return;
-    }
-    const QPointer<RigControlfrm> self(this);
+    if (mode.isEmpty()) return;
     try {
-        QCoreApplication::processEvents();
-        if (!self) return;
-        WaitOutputDrained();
-        if (!self) return;
-        PauseMs(rig::kModePauseMs);
-        if (!self) return;
+        // A model without a command for the mode still takes the pause.
         const QByteArray bytes = rig::EncodeSetMode(model, mode, RigFrequencyQuery, RigModeQuery);
-        if (!bytes.isEmpty()) line_.command(bytes);
+        line_.command({rig::LineCommand::Kind::Mode, bytes, rig::kModePauseMs, mode});
     } catch (const Error& e) {
-        if (!self) return;
         platform().dialogs.ok(e.text() + QLatin1Char(' ') + mode,
                               QStringLiteral("Error Changing Mode"));
+    }
+}
+
+void RigControlfrm::commandFailed(const rig::LineCommand& c, const Error& e, bool deviceGone) {
+    if (deviceGone) {
+        rigDeviceGone();
         return;
     }
-    if (self) WaitOutputDrained();
+    switch (c.kind) {
+        case rig::LineCommand::Kind::Mode:
+            platform().dialogs.ok(e.text() + QLatin1Char(' ') + c.mode,
+                                  QStringLiteral("Error Changing Mode"));
+            break;
+        case rig::LineCommand::Kind::Frequency:
+            // Polling stays off until Test or Done starts it again.
+            tmrGetData->setEnabled(false);
+            platform().dialogs.ok(e.text(), QStringLiteral("Error Changing Frequency"));
+            break;
+        case rig::LineCommand::Kind::Raw:
+            // The command test's send fails without a message.
+            break;
+    }
 }
 
 }  // namespace qf

@@ -78,9 +78,8 @@ std::vector<RigModelRow> build() {
 
     // Text answers are found by their marker and length: the frequency answer's marker is the
     // read string's first letters, as its decoder takes it. A Yaesu status block is whole at
-    // the length its rig's manual gives for the current-data update, and readable, once it
-    // stops, from the mode digit in byte 8 on (the 757's mode is byte 10): some ROMs send a
-    // shorter block. A CI-V answer is the rig's frame to the controller with the asked command:
+    // the length its rig's manual gives for the current-data update; the 990's older ROM sends
+    // the first 16 bytes of it, which hold every field read. A CI-V answer is the rig's frame to the controller with the asked command:
     // five BCD bytes of frequency (the 735 four), the mode and its filter (the older rigs may
     // send the mode alone).
     using R = ReplyShape;
@@ -88,16 +87,16 @@ std::vector<RigModelRow> build() {
     // Eleven digits of frequency, the mode digit 29 characters from the marker's start: 38 in all.
     const R kenwoodStatus = R::marked("IF", "DDDDDDDDDDD................D.......;");
     const R civMode = R::civ(0x04, 2), civOldMode = R::civ(0x04, 2, 1);
-    auto block = [](int length, int fields) { return ReplyShape::block(length, fields); };
+    auto block = [](int length, int altLength = 0) { return ReplyShape::block(length, altLength); };
 
     const Talk silent{Q::None, D::None, nullptr, nullptr};
     const Talk kenwood{Q::TextBoth,      D::Sequence, ParseKenwoodFreq,
                        ParseKenwoodMode, kenwoodFreq, kenwoodMode};
     const Talk yaesuStatus = {Q::HexPairs5, D::Sequence, nullptr, nullptr};
-    auto status = [&](CatDecoder decoder, int length, int fields = 8) {
+    auto status = [&](CatDecoder decoder, int length, int altLength = 0) {
         Talk k = yaesuStatus;
         k.frequencyDecoder = decoder;
-        k.frequencyReply = block(length, fields);
+        k.frequencyReply = block(length, altLength);
         return k;
     };
 
@@ -142,22 +141,22 @@ std::vector<RigModelRow> build() {
     add(t, {"Ten Tec Fnt Pnl", "56000", "8", "1", "N", "3F 41 0D", "3F 4D 0D", true, false}, rts,
         // "A", four bytes, CR; "M", two characters, CR.
         {Q::HexPairsAlternate3, D::Alternate, ParseTenTecPanelFreq, ParseTenTecPanelMode,
-         block(6, 6), block(4, 4)},
+         block(6), block(4)},
         {Route::Port, TenTecPanelFreqCommand, {205}, false, nullptr});
     add(t, {"Ten Tec Pegasus", "", "", "", "", "", "", false, false}, exchangeFiles,
         {Q::None, D::ExchangeFiles, nullptr, nullptr},
         {Route::PegasusFile, nullptr, {205}, false, nullptr});
     add(t, {"Yaesu", "4800", "8", "2", "N", "00 00 00 00 03", "", true, false}, yaesu,
-        {Q::HexPairs5, D::Sequence, ParseYaesuFreqMode, nullptr, block(5, 5)},
+        {Q::HexPairs5, D::Sequence, ParseYaesuFreqMode, nullptr, block(5)},
         {Route::Port, YaesuFreqCommand, {205}, false, YaesuModeCommand});
     add(t, {"Yaesu 757 GX II", "4800", "8", "2", "N", "00 00 00 00 10", "", true, false}, yaesu,
-        status(ParseYaesu757, 75, 10), yaesuStatusTune);
+        status(ParseYaesu757, 75), yaesuStatusTune);
     add(t, {"Yaesu 890", "4800", "8", "2", "N", "00 00 00 02 10", "", true, false}, yaesu,
         status(ParseYaesu890, 19), yaesuStatusTune);
     add(t, {"Yaesu 920", "4800", "8", "2", "N", "00 00 00 02 10", "", true, false}, yaesu,
         status(ParseYaesu920, 28), yaesuStatusTune);
     add(t, {"Yaesu 990", "4800", "8", "2", "N", "00 00 00 02 10", "", true, false}, yaesu,
-        status(ParseYaesu990, 32), yaesuStatusTune);
+        status(ParseYaesu990, 32, 16), yaesuStatusTune);
     add(t, {"Yaesu 1000 D", "4800", "8", "2", "N", "00 00 00 02 10", "", true, false}, yaesu,
         status(ParseYaesu990, 16), yaesuStatusTune);
     add(t, {"Yaesu 1000", "4800", "8", "2", "N", "00 00 00 02 10", "", true, false}, yaesu,
@@ -190,6 +189,10 @@ bool IsNoRig(const QString& name) {
     for (const RigModelRow& r : RigModels())
         if (r.noRig && r.name.compare(name, Qt::CaseInsensitive) == 0) return true;
     return false;
+}
+
+bool AnswersByLayout(const RigModelRow& row) {
+    return row.query != QueryStyle::None && row.frequencyReply.kind == ReplyKind::Block;
 }
 
 }  // namespace qf::rig

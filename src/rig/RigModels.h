@@ -58,5 +58,8 @@ const RigModelRow* FindRigModel(const QString& name);
 // Whether the model named is the row that means no rig, compared in any case ("NONE" is no rig
 // too); any other unknown name is a rig whose family the program does not know.
 bool IsNoRig(const QString& name);
+// Whether the model's replies are fixed layouts, told apart only by their place on the line, not
+// by their content ("Other", whose replies have no shape at all, is not one of them).
+bool AnswersByLayout(const RigModelRow& row);
 
 }  // namespace qf::rig

@@ -151,6 +151,7 @@ frmRigTune::frmRigTune(App& app)
 
     // The rig window is reached at each call, loading it at its first reference.
     ChangeFrequencyCall = [this](float mhz) { app_.forms().RigControlfrm().ChangeFrequency(mhz); };
+    RigBusy = [this] { return app_.forms().RigControlfrm().line().commandsWaiting() > 0; };
     ChangeModeCall = [this](const QString& mode) {
         float none = 0;
         QString m = mode;
@@ -243,6 +244,8 @@ void frmRigTune::chkScan_Click() {
 
 void frmRigTune::Timer1_Timer() {
     if (chkScan->Value() != 1) return;
+    // A step waits until the rig has taken the last one: a scan never runs ahead of the rig.
+    if (RigBusy && RigBusy()) return;
     const auto from = rig::ReadNumber(txtFrom->Text());
     const auto to = rig::ReadNumber(txtTo->Text());
     const auto now = rig::ReadNumber(txtFreq->Text());

@@ -36,6 +36,8 @@ class frmRigTune : public Form {
     // How the window reaches the rig window; a test may listen in here.
     std::function<void(float)> ChangeFrequencyCall;
     std::function<void(const QString&)> ChangeModeCall;
+    // Whether the rig has commands still waiting to go out.
+    std::function<bool()> RigBusy;
 
     // ---- handlers
     void Form_Load() override;

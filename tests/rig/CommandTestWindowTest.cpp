@@ -37,6 +37,7 @@ class CommandTestWindowTest : public RigFixture {
         test().Check1->setValue(hex ? 1 : 0);
         rig->clearReceived();
         test().Command1->Press();
+        runCommands();
         QByteArray got = rig->receivedUntilQuiet();
         return got.replace("FA;", "").replace("MD;", "");
     }
@@ -106,6 +107,7 @@ TEST_F(CommandTestWindowTest, TheSecondSendIgnoresATextThatIsNoNumber) {
         test().Text2->setText(QLatin1String(text));
         rig->clearReceived();
         test().Command2->Press();
+        runCommands();
         EXPECT_EQ(rig->receivedUntilQuiet().replace("FA;", "").replace("MD;", ""), QByteArray()) << text;
         EXPECT_TRUE(polling());
     }
@@ -135,6 +137,7 @@ TEST_F(CommandTestWindowTest, TheSecondSendTunesThroughChangeFrequency) {
     poll("Kenwood");
     rig->clearReceived();
     test().Command2->Press();
+    runCommands();
     QByteArray got = rig->receivedUntilQuiet();
     got.replace("FA;", "").replace("MD;", "");
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^(MD[0-9];)?FA00028475000;$"))

@@ -4,6 +4,7 @@
 
 #include "app/Forms.h"
 #include "rig/RigControlfrm.h"
+#include "support/RigStart.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,8 @@ class RigFixture : public ::testing::Test {
         w().List1_Click();
     }
     bool polling() { return w().tmrGetData->Enabled(); }
+    // The commands waiting on the rig's line written, on the clock; how long that took.
+    qint64 runCommands() { return test::runCommands(t.clock(), w()); }
 
     // The rig settings file, one value a line.
     static QByteArray settingsFile(std::initializer_list<const char*> lines) {

@@ -34,17 +34,24 @@ TEST_F(RigLinkTest, AYaesuIsWokenAtEveryTestAndPollingStartsAtTheChosenRate) {
     test();
     EXPECT_EQ(w().comComm1->Settings(), QStringLiteral("4800,N,8,2"));
     EXPECT_EQ(w().tmrGetData->Interval(), 5000);
-    EXPECT_EQ(w().PollTicks, 1);  // one tick at once: the frequency query after the wake-up
+    // One tick at once, which asks nothing: a fixed layout is first asked on a quiet line,
+    // as the rig may still be sending a block asked for before.
+    EXPECT_EQ(w().PollTicks, 1);
     const QByteArray wake(5, '\0');
     const QByteArray query = QByteArray::fromHex("0000000210");
+    ASSERT_TRUE(rig->waitForBytes(5));
+    EXPECT_TRUE(rig->staysQuiet(30));
+    EXPECT_EQ(rig->received(), wake);
+    t.clock().advance(5000);
+    EXPECT_EQ(w().PollTicks, 2);
     ASSERT_TRUE(rig->waitForBytes(10));
     EXPECT_EQ(rig->received(), wake + query);
     test();  // while polling: reopened and woken again; its tick is the receive tick
     ASSERT_TRUE(rig->waitForBytes(15));
     EXPECT_EQ(rig->received(), wake + query + wake);
-    EXPECT_EQ(w().PollTicks, 2);
-    t.clock().advance(5000);
     EXPECT_EQ(w().PollTicks, 3);
+    t.clock().advance(5000);
+    EXPECT_EQ(w().PollTicks, 4);
     ASSERT_TRUE(rig->waitForBytes(20));
     EXPECT_EQ(rig->received(), wake + query + wake + query);
     EXPECT_FALSE(t.serialPorts().devicePath(2).isEmpty());

@@ -151,7 +151,7 @@ TEST_F(RigPollBytesTest, EveryByteFamilyReachesTheRigWindowAndTheLoggingWindow) 
         choose(c.model);
         for (const Exchange& e : c.polls) rig->answer(e.query, e.reply);
         const int rounds = c.polls.size() > 1 ? 2 : 1;  // frequency, mode, frequency, mode
-        w().Command1_Click();  // Test: the first tick, a send tick, at once
+        testUntilAsked();
         ASSERT_TRUE(w().tmrGetData->Enabled());
         sentAnsweredRead(c.wakeUp + c.polls.front().query);
         for (int round = 0; round < rounds; ++round)
@@ -257,7 +257,7 @@ TEST_F(RigPollBytesTest, RepliesCutAcrossPollsNeverShowAValueTheRigDidNotSend) {
         port->answer = [&cutting](const QByteArray& q) { return cutting(q); };
         w().FrequencyQueried = 0;
         w().line().reset();
-        w().Command1_Click();  // the first query goes out
+        testUntilAsked();  // the first query goes out
         for (int ticks = 1; ticks <= 120; ++ticks) {
             SCOPED_TRACE(ticks);
             tick();
@@ -312,7 +312,7 @@ TEST_F(RigPollBytesTest, ARefusedReadStringSkipsItsTurnAndTheOtherStillGoesOut) 
         port->answer = [&c](const QByteArray& q) { return q == c.sent ? c.answer : QByteArray(); };
         w().FrequencyQueried = 0;
         w().line().reset();
-        w().Command1_Click();
+        testUntilAsked();
         for (int send = 1; send <= 8; ++send) {
             SCOPED_TRACE(send);
             if (send > 1) tick();

@@ -33,8 +33,17 @@ class RigPollFixture : public LoggingFixture {
         w().List1_Click();
         w().optComm[1]->setValue(true);
     }
+    // The commands waiting on the rig's line written, on the clock; how long that took.
+    qint64 runCommands() { return test::runCommands(t.clock(), w()); }
     // The next tick, one interval on.
     void tick() { t.clock().advance(w().tmrGetData->Interval()); }
+    // Test, then the ticks until its first query went out: a fixed layout is first asked on a
+    // quiet line.
+    void testUntilAsked() {
+        w().Command1_Click();
+        for (int i = 0; i < 20 && w().tmrGetData->Enabled() && !w().line().awaiting(); ++i)
+            tick();
+    }
 
     PtyPair pty;
     std::unique_ptr<FakeRig> rig;

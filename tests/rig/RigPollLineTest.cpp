@@ -592,16 +592,19 @@ TEST_F(RigPollLineTest, ATuneBetweenAQueryAndItsAnswerNeverBringsTheOldReadingBa
             ASSERT_TRUE(w().line().awaiting());
             float mhz = 7.030f;
             w().ChangeFrequency(mhz);
-            ASSERT_GT(rig.tunedAt, 0);
+            // The click returns at once; the line writes the command once the exchange is over.
+            EXPECT_EQ(rig.tunedAt, 0);
+            EXPECT_EQ(w().line().commandsWaiting(), 1u);
             w().lblUnProcess->setCaption(QString());
             bool followed = false;
-            for (int ticks = 0; ticks < 12 && !followed; ++ticks) {
+            for (int ticks = 0; ticks < 40 && !followed; ++ticks) {
                 tick();
                 rig.ticked(port);
                 ASSERT_NE(w().lblUnProcess->Caption(), before) << "tick " << ticks;
                 followed = w().lblFreq->Caption() == u"7.03000" && toLog() == u"7.030" &&
                            station().CurrentBand == u"40";
             }
+            EXPECT_GT(rig.tunedAt, 0);
             EXPECT_TRUE(followed);
             EXPECT_EQ(rig.overlaps, 0);
             w().Command2_Click();

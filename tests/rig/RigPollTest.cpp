@@ -17,7 +17,7 @@ class RigPollTest : public RigPollFixture {
   protected:
     // Test: the port opens and the first tick, a send tick, runs at once.
     void test() {
-        w().Command1_Click();
+        testUntilAsked();
         ASSERT_TRUE(w().tmrGetData->Enabled());
     }
     // The rig got the send tick's query bytes and its answer is waiting at the program's port;
@@ -117,15 +117,19 @@ TEST_F(RigPollTest, AReplyStillComingIsWaitedForAndOneThatNeverEndsIsDropped) {
     EXPECT_FALSE(w().line().awaiting());
     EXPECT_EQ(w().lblFreq->Caption(), QStringLiteral("14.02500"));
     EXPECT_EQ(station().CurrentMode, QStringLiteral("CW"));
+    // Asked again at once: the answer is found by its content, so the cut one's rest, should
+    // it come, can never be read for the new one's. A new whole answer tells the cut one will
+    // not be completed, and is read as the new query's.
     rig->answer("IF;", FakeRig::kenwoodStatus(7030000, '2', '0'));
-    // Its rest may yet come: the line is not asked again until the longest wait is over.
-    for (qint64 at = 1000 + interval; at < rig::RigLine::kLongestWaitMs; at += interval) {
-        tick();
-        EXPECT_TRUE(rig->staysQuiet(5)) << at;
-    }
-    poll(3);
+    tick();
+    ASSERT_TRUE(rig->waitForBytes(3));
+    rig->clearReceived();
+    ASSERT_TRUE(w().comComm1->waitForBytes(2000));
+    tick();
+    EXPECT_FALSE(w().line().awaiting());
     EXPECT_EQ(w().lblFreq->Caption(), QStringLiteral("7.03000"));
     EXPECT_EQ(station().CurrentMode, QStringLiteral("PH"));
+    EXPECT_EQ(w().line().waitMs(), rig::RigLine::kBaseWaitMs);
 }
 
 TEST_F(RigPollTest, TheTextFamiliesAgainstTheFakeRig) {

@@ -42,12 +42,10 @@ class RigTuneTest : public RigFixture {
         // would wait for it first, and those waits are not the command's pauses.
         w().line().reset();
     }
-    // Tunes and returns the pauses taken meanwhile.
-    std::vector<qint64> tune(float mhz) {
-        const size_t before = t.clock().sleeps().size();
+    // Tunes; the clock time until the line had written every command (0: none was given).
+    qint64 tune(float mhz) {
         w().ChangeFrequency(mhz);
-        const auto& s = t.clock().sleeps();
-        return {s.begin() + static_cast<std::ptrdiff_t>(before), s.end()};
+        return runCommands();
     }
     QByteArray sent(int n) {
         EXPECT_TRUE(rig->waitForBytes(n));
@@ -62,31 +60,31 @@ TEST_F(RigTuneTest, EachModelsCommandAndPausesAt14025) {
     struct Case {
         const char* model;
         QByteArray bytes;
-        std::vector<qint64> pauses;
+        qint64 pauseMs;
     };
     const Case cases[] = {
-        {"Kenwood", "FA00014025000;", {205}},
-        {"Kenwood 2", "FA00014025000;", {205}},  // before any status reply: VFO A
-        {"Elecraft", "FA00014025000;", {205, 1000}},
-        {"Icom", hex("FEFE64E0050050021400FD"), {140}},
-        {"Icom 735", hex("FEFE64E00500500214FD"), {140}},
-        {"Ten Tec Omni VI", hex("FEFE04E0050050021400FD"), {140, 220}},
-        {"Ten Tec Fnt Pnl", hex("2A4100D601280D"), {205}},
-        {"Ten Tec Orion", "*AF14025000\r", {205}},
-        {"Yaesu", hex("0140250001"), {205}},
-        {"Yaesu 890", hex("002540010A"), {205}},
-        {"Yaesu 920", hex("002540010A"), {205}},
-        {"Yaesu 990", hex("002540010A"), {205}},
-        {"Yaesu 1000 D", hex("002540010A"), {205}},
-        {"Yaesu 757 GX II", hex("002540010A"), {205}},
-        {"Yaesu 1000", hex("002540010A"), {10}},
-        {"Yaesu FTdx9000", "FA14025000;", {205}},
+        {"Kenwood", "FA00014025000;", 205},
+        {"Kenwood 2", "FA00014025000;", 205},  // before any status reply: VFO A
+        {"Elecraft", "FA00014025000;", 1205},
+        {"Icom", hex("FEFE64E0050050021400FD"), 140},
+        {"Icom 735", hex("FEFE64E00500500214FD"), 140},
+        {"Ten Tec Omni VI", hex("FEFE04E0050050021400FD"), 360},
+        {"Ten Tec Fnt Pnl", hex("2A4100D601280D"), 205},
+        {"Ten Tec Orion", "*AF14025000\r", 205},
+        {"Yaesu", hex("0140250001"), 205},
+        {"Yaesu 890", hex("002540010A"), 205},
+        {"Yaesu 920", hex("002540010A"), 205},
+        {"Yaesu 990", hex("002540010A"), 205},
+        {"Yaesu 1000 D", hex("002540010A"), 205},
+        {"Yaesu 757 GX II", hex("002540010A"), 205},
+        {"Yaesu 1000", hex("002540010A"), 10},
+        {"Yaesu FTdx9000", "FA14025000;", 205},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
         poll(QLatin1String(c.model));
         float f = 14.025f;
-        EXPECT_EQ(tune(f), c.pauses);
+        EXPECT_EQ(tune(f), c.pauseMs);
         EXPECT_EQ(f, 14.025f);  // the caller's value stays as it was
         EXPECT_EQ(sent(static_cast<int>(c.bytes.size())), c.bytes);
         EXPECT_TRUE(polling());
@@ -94,7 +92,7 @@ TEST_F(RigTuneTest, EachModelsCommandAndPausesAt14025) {
     }
     // "Other" has no command: nothing sent, no pause, and polling goes on.
     poll(QStringLiteral("Other"));
-    EXPECT_TRUE(tune(14.025f).empty());
+    EXPECT_EQ(tune(14.025f), 0);
     EXPECT_TRUE(rig->staysQuiet());
     EXPECT_TRUE(polling());
 }
@@ -127,10 +125,11 @@ TEST_F(RigTuneTest, OtherFrequenciesAddressesAndVfos) {
     // polling goes on.
     rig->clearReceived();
     w().txtFreq->setText(QStringLiteral("FE FE 4 E0 03 FD"));
-    EXPECT_TRUE(tune(14.025f).empty());
+    EXPECT_EQ(tune(14.025f), 0);
     float zero = 0;
     QString cw = QStringLiteral("CW");
     w().ChangeMode(zero, cw);
+    runCommands();
     EXPECT_TRUE(rig->staysQuiet());
     EXPECT_TRUE(polling());
 
@@ -145,7 +144,7 @@ TEST_F(RigTuneTest, TheBandPlansModeGoesFirst) {
     t.installShipped({"BandPlan.txt"});
     w().LoadBandPlanSegments();
     poll(QStringLiteral("Kenwood"));
-    EXPECT_EQ(tune(14.025f), (std::vector<qint64>{99, 205}));
+    EXPECT_EQ(tune(14.025f), 99 + 205);
     EXPECT_EQ(sent(18), QByteArray("MD3;FA00014025000;"));
     rig->clearReceived();
     tune(7.2f);
@@ -154,7 +153,7 @@ TEST_F(RigTuneTest, TheBandPlansModeGoesFirst) {
     tune(5.3585f);  // 60 m phone is upper sideband
     EXPECT_EQ(sent(18), QByteArray("MD2;FA00005358500;"));
     rig->clearReceived();
-    EXPECT_EQ(tune(1.84f), (std::vector<qint64>{205}));  // no mode command on 160 m
+    EXPECT_EQ(tune(1.84f), 205);  // no mode command on 160 m
     EXPECT_EQ(sent(14), QByteArray("FA00001840000;"));
 }
 
@@ -165,7 +164,7 @@ TEST_F(RigTuneTest, NothingHappensWithoutPolling) {
     w().Command2_Click();  // End Test
     ASSERT_FALSE(polling());
     forgetStart(*rig, QStringLiteral("Kenwood"), sendTick);
-    EXPECT_TRUE(tune(14.025f).empty());
+    EXPECT_EQ(tune(14.025f), 0);
     EXPECT_FALSE(polling());
     EXPECT_TRUE(t.dialogs().messages().empty());
     EXPECT_TRUE(rig->staysQuiet());
@@ -194,7 +193,7 @@ TEST_F(RigTuneTest, RefusedFrequenciesSendNothingAndPollingGoesOn) {
     for (const auto& [model, mhz] : cases) {
         SCOPED_TRACE(model.toStdString() + " " + std::to_string(mhz));
         poll(model);
-        EXPECT_TRUE(tune(mhz).empty());
+        EXPECT_EQ(tune(mhz), 0);
         EXPECT_TRUE(polling());
     }
     EXPECT_TRUE(rig->staysQuiet());
@@ -205,15 +204,24 @@ TEST_F(RigTuneTest, RefusedFrequenciesSendNothingAndPollingGoesOn) {
         EXPECT_FALSE(m.text.startsWith(QLatin1String("Error Changing"))) << m.text.toStdString();
 }
 
-TEST_F(RigTuneTest, AFailingPortReportsAndPollingStaysOff) {
+// A rig unplugged while a command waits: polling ends as the poll ends it for a device gone,
+// said in the reply box with one beep, and no box.
+TEST_F(RigTuneTest, ADeviceGoneAsACommandGoesOutEndsPollingAsThePollDoes) {
     poll(QStringLiteral("Kenwood"));
+    w().Show();
+    float mhz = 14.025f;
+    w().ChangeFrequency(mhz);
+    rig.reset();
     pty.end();
-    tune(14.025f);
-    const auto shown = t.dialogs().messages();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].title, QStringLiteral("Error Changing Frequency"));
-    EXPECT_FALSE(shown[0].text.isEmpty());
+    runCommands();
+    EXPECT_TRUE(t.dialogs().messages().empty());
     EXPECT_FALSE(polling());
+    EXPECT_FALSE(w().comComm1->PortOpen());
+    EXPECT_TRUE(w().Command1->isEnabled());
+    EXPECT_EQ(w().lblFreq->Caption(), QString());
+    EXPECT_TRUE(w().lblUnProcess->Caption().startsWith(QStringLiteral("** Connection to rig ended")))
+        << w().lblUnProcess->Caption().toStdString();
+    EXPECT_EQ(t.beeper().count(), 1);
 }
 
 TEST_F(RigTuneTest, ModeCommandsAndTheirFailure) {
@@ -222,32 +230,28 @@ TEST_F(RigTuneTest, ModeCommandsAndTheirFailure) {
     t.app().station().RigModel = QStringLiteral("None");
     float zero = 0;
     QString cw = QStringLiteral("CW");
-    const size_t before = t.clock().sleeps().size();
     w().ChangeMode(zero, cw);
-    EXPECT_EQ(t.clock().sleeps().size(), before);
+    EXPECT_EQ(w().line().commandsWaiting(), 0u);
 
-    // A mode button while polling sends at once, after the 99 ms pause.
+    // A mode button while polling sends after the 99 ms pause.
     poll(QStringLiteral("Yaesu FTdx9000"));
     QString usb = QStringLiteral("USB");
     w().ChangeMode(zero, usb);
+    EXPECT_EQ(runCommands(), 99);
     EXPECT_EQ(sent(5), QByteArray("MD02;"));
-    EXPECT_EQ(t.clock().sleeps().back(), 99);
     EXPECT_EQ(usb, QStringLiteral("USB"));
 
     // A model without mode commands sends nothing, but the mode still costs the pause.
     poll(QStringLiteral("Icom 735"));
-    const size_t before735 = t.clock().sleeps().size();
     w().ChangeMode(zero, cw);
-    EXPECT_EQ(
-        std::vector<qint64>(t.clock().sleeps().begin() + static_cast<std::ptrdiff_t>(before735),
-                            t.clock().sleeps().end()),
-        std::vector<qint64>{99});
+    EXPECT_EQ(runCommands(), 99);
     EXPECT_TRUE(rig->staysQuiet());
 
     // A closed port shows its error with the mode's name, titled as a mode error.
     choose(QStringLiteral("Kenwood"));
     ASSERT_FALSE(w().comComm1->PortOpen());
     w().ChangeMode(zero, cw);
+    runCommands();
     const auto shown = t.dialogs().messages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, QStringLiteral("Error Changing Mode"));
@@ -262,7 +266,7 @@ TEST_F(RigTuneTest, PegasusWritesItsCommandFileOnly) {
     poll(QStringLiteral("Ten Tec Pegasus"));
     w().ReportedMode = QStringLiteral(" PH ");
     // Without the folder nothing is written and nothing shown; polling goes on.
-    EXPECT_EQ(tune(14.025f), (std::vector<qint64>{205}));
+    tune(14.025f);
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/PEGASUS.IN")));
     EXPECT_TRUE(t.dialogs().messages().empty());
     EXPECT_TRUE(polling());

@@ -4,7 +4,6 @@
 #include "rig/BandPlan.h"
 #include "rig/CatCommands.h"
 #include "rig/RigModels.h"
-#include "rig/RigWaits.h"
 #include "support/TestApp.h"
 #include "support/TestClock.h"
 
@@ -369,29 +368,6 @@ TEST(ShippedBandPlan, BothReadersTakeItAndItsRunsHoldTogether) {
     };
     for (const auto& [f, mode] : modes)
         EXPECT_EQ(SidebandForFrequency(extra, f, QString()), QLatin1String(mode)) << f;
-}
-
-TEST(RigWaits, PausesAndTheDrainBoundRunOnTheClock) {
-    TestClock clock;
-    const qint64 start = clock.tickMs();
-    PauseMs(clock, 205);
-    EXPECT_EQ(clock.sleeps(), (std::vector<qint64>{205}));
-    EXPECT_EQ(clock.tickMs() - start, 205);
-
-    // A port that never drains ends the wait after 2000 ms of clock time, not of real time.
-    int reads = 0;
-    const qint64 before = clock.tickMs();
-    WaitOutputDrained(clock, [&] {
-        ++reads;
-        return 16;
-    });
-    EXPECT_EQ(clock.tickMs() - before, kDrainBoundMs);
-    EXPECT_EQ(reads, kDrainBoundMs);
-    // A drained port, or one whose count cannot be read, ends it at once.
-    const qint64 at = clock.tickMs();
-    WaitOutputDrained(clock, [] { return 0; });
-    WaitOutputDrained(clock, []() -> int { throw Error(8018, QStringLiteral("Port is closed")); });
-    EXPECT_EQ(clock.tickMs(), at);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ class TuningOnTheRigTest : public RigFixture {
     QByteArray sentBy(const std::function<void()>& action) {
         rig->clearReceived();
         action();
+        runCommands();
         QByteArray got = rig->receivedUntilQuiet();
         got.replace("FA;", "").replace("MD;", "");
         return got;

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "platform/SerialPort.h"
+#include "rig/RigControlfrm.h"
 #include "rig/RigModels.h"
 #include "support/FakeRig.h"
 #include "support/PtyPair.h"
+#include "support/TestClock.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +54,14 @@ inline void forgetStart(FakeRig& rig, const QString& model, bool sendTick) {
     (void)rig.waitForBytes(startBytes(model, sendTick));
     (void)rig.staysQuiet(30);
     rig.clearReceived();
+}
+
+// Lets the rig's line write the commands waiting in it, a millisecond at a time on the test
+// clock (the poll's timer runs meanwhile); the clock time that took.
+inline qint64 runCommands(TestClock& clock, RigControlfrm& w, qint64 limitMs = 10000) {
+    const qint64 start = clock.tickMs();
+    while (w.line().commandsWaiting() > 0 && clock.tickMs() - start < limitMs) clock.advance(1);
+    return clock.tickMs() - start;
 }
 
 }  // namespace qf::test
