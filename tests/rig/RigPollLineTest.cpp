@@ -2,10 +2,15 @@
 // query at a time, its bytes reach the program's port in the order it sent them, and an answer
 // may begin late and come in pieces. Whatever the timing, the rig window and the logging window
 // show only what the rig was at, and no query goes out while an answer is still on its way.
+#include "logging/Outfrm.h"
 #include "rig/RigPollFixture.h"
+#include "rig/frmFrequencyTest.h"
 #include "support/FakeRig.h"
 #include "support/FakeRigBytes.h"
 #include "support/ScriptedSerialPort.h"
+#include "support/StationWindowDoubles.h"
+
+#include <QPointer>
 
 #include <algorithm>
 #include <array>
@@ -609,6 +614,143 @@ TEST_F(RigPollLineTest, ATuneBetweenAQueryAndItsAnswerNeverBringsTheOldReadingBa
             EXPECT_EQ(rig.overlaps, 0);
             w().Command2_Click();
         }
+    }
+}
+
+// What the operator and the program do while a tune waits for the exchange in flight (a Kenwood
+// whose answers come 400 ms after the query). The click returns at once with the spot's call in
+// the call box; every command reaches the rig after that exchange, in the order given; End
+// Test, Test, a model change, the rig window unloaded or the logging window closed drop what
+// waits, with no box; nothing runs inside the click.
+TEST_F(RigPollLineTest, WhatHappensWhileATuneWaitsForTheExchangeInFlight) {
+    t.installShipped({"BandPlan.txt"});
+    w().LoadBandPlanSegments();
+    chooseSpotDisplay(t.app(), QStringLiteral("TNC"), false);
+    t.app().forms().Form1().PacketResize();
+    auto spot = [this](const char* call, const char* khz) {
+        QString c = QLatin1String(call), k = QLatin1String(khz), record;
+        t.app().forms().Form1().BandMapSpots(c, k, record);
+    };
+    Outfrm& out = *t.app().forms().outfrmSlot().peek();
+    // Slot 49 is the newest spot, 48 the one before.
+    auto click = [&](int slot) { out.lblDXSpot_MouseDown(slot, 2); };
+    float zero = 0;
+    auto mode = [&](const char* m) {
+        QString name = QLatin1String(m);
+        w().ChangeMode(zero, name);
+    };
+    auto tuneTo = [&](float mhz) { w().ChangeFrequency(mhz); };
+    struct Row {
+        const char* what;
+        std::function<void()> act;
+        QByteArray commands;  // what the rig got besides the poll's queries, in order
+        const char* call;     // the call box afterwards
+        bool polling;
+    };
+    const Row rows[] = {
+        {"a second spot click", [&] { click(49); click(48); },
+         "MD3;FA00007030000;MD2;FA00014200000;", "DL1XX", true},
+        {"two mode buttons 80 ms apart", [&] {
+             mode("CW");
+             t.clock().advance(80);
+             mode("USB");
+         }, "MD3;MD2;", "", true},
+        {"a tune to 7.200, then CW", [&] {
+             tuneTo(7.2f);
+             mode("CW");
+         }, "MD1;FA00007200000;MD3;", "", true},
+        {"the command test's raw send", [&] {
+             click(49);
+             t.app().forms().frmFrequencyTest().Command1_Click();
+         }, "MD3;FA00007030000;FA00028475000;", "K1ABC", true},
+        {"typing in the call box", [&] {
+             click(49);
+             settle();  // the click's Tab moves on from the call box
+             out.activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&out));
+             out.txtCall->SetFocus();
+             settle();
+             out.txtCall->setText(QString());
+             type(QStringLiteral("W1XYZ"));
+         }, "MD3;FA00007030000;", "W1XYZ", true},
+        {"End Test", [&] {
+             click(49);
+             w().Command2_Click();
+         }, "", "K1ABC", false},
+        {"Test", [&] {
+             click(49);
+             w().Command1_Click();
+         }, "", "K1ABC", true},
+        {"a model change", [&] {
+             click(49);
+             choose("Elecraft");
+         }, "", "K1ABC", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        spot("DL1XX", "14200");
+        spot("K1ABC", "7030");
+        LineRig rig{models()[13].answers, Timing{8}};
+        rig.moveAfter = 1000;
+        ScriptedSerialPort& port = pollOn("Kenwood", rig);
+        out.txtCall->setText(QString());
+        for (int i = 0; i < 4 && !w().line().awaiting(); ++i) {
+            tick();
+            rig.ticked(port);
+        }
+        ASSERT_TRUE(w().line().awaiting());
+        port.written.clear();
+        const size_t boxes = t.dialogs().messages().size();
+        r.act();
+        EXPECT_EQ(port.written, QByteArray()) << "written inside the click";
+        for (int ticks = 0; ticks < 80; ++ticks) {
+            tick();
+            rig.ticked(port);
+        }
+        QByteArray commands = port.written;
+        commands.replace("FA;", "").replace("MD;", "");
+        EXPECT_EQ(commands, r.commands);
+        EXPECT_EQ(w().line().commandsWaiting(), 0u);
+        EXPECT_EQ(out.txtCall->Text(), QLatin1String(r.call));
+        EXPECT_EQ(w().tmrGetData->Enabled(), r.polling);
+        EXPECT_EQ(t.dialogs().messages().size(), boxes);
+        // The readings after the commands are the rig's own, never the ones from before.
+        if (r.polling && !r.commands.isEmpty() && rig.tunedAt > 0) {
+            EXPECT_EQ(w().lblFreq->Caption(), QStringLiteral("7.03000"));
+        }
+        w().Command2_Click();
+    }
+}
+
+// The rig window unloaded, or the logging window closed, while a tune waits: the commands go
+// with the window, unsent, and nothing touches a window that is gone.
+TEST_F(RigPollLineTest, AWindowClosedWhileATuneWaitsTakesItsCommandsWithIt) {
+    for (const bool closeLogging : {false, true}) {
+        SCOPED_TRACE(closeLogging ? "the logging window closed" : "the rig window unloaded");
+        if (!t.app().forms().outfrmSlot().peek()) openOut();
+        LineRig rig{models()[13].answers, Timing{8}};
+        ScriptedSerialPort& port = pollOn("Kenwood", rig);
+        const std::shared_ptr<QByteArray> written = std::make_shared<QByteArray>();
+        port.answer = [&rig, written](const QByteArray& q) {
+            *written += q;
+            return rig.written(q);
+        };
+        ASSERT_TRUE(w().line().awaiting());
+        float mhz = 7.030f;
+        w().ChangeFrequency(mhz);
+        const QPointer<RigControlfrm> rigWindow(&w());
+        if (closeLogging)
+            EXPECT_TRUE(t.app().forms().outfrmSlot().peek()->Unload());
+        else
+            EXPECT_TRUE(w().Unload());
+        for (int ticks = 0; ticks < 40; ++ticks) {
+            tick();
+            QCoreApplication::processEvents();
+            if (rigWindow) rig.ticked(port);
+        }
+        EXPECT_FALSE(written->contains("FA00007030000;"));
+        for (const auto& m : t.dialogs().messages())
+            EXPECT_FALSE(m.title.startsWith(QLatin1String("Error Changing"))) << m.text.toStdString();
     }
 }
 

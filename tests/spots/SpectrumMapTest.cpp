@@ -323,6 +323,8 @@ TEST_F(SpectrumMapTest, RightClickTunesAPolledRigOnASerialPort) {
                                     QTest::mouseClick(m.lblDXSpot[49], Qt::RightButton);
                                 });
     ASSERT_TRUE(ran);
+    // The click hands the tune to the rig's line, which writes it on the clock.
+    test::runCommands(t.clock(), r);
     EXPECT_TRUE(rig.waitForBytes(14));
     EXPECT_TRUE(rig.staysQuiet(30));
     EXPECT_EQ(rig.received(), QByteArray("FA00014025000;"));
