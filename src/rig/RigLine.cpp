@@ -11,6 +11,8 @@ namespace qf::rig {
 namespace {
 // How often the queue looks again while it waits for an exchange or the output.
 constexpr qint64 kPumpStepMs = 10;
+// A rig whose answers take no longer than this is prompt.
+constexpr qint64 kPromptMs = 500;
 }  // namespace
 
 RigLine::RigLine(std::unique_ptr<SerialPort>& port, Clock& clock)
@@ -25,11 +27,13 @@ void RigLine::reset(bool keepPhase) {
     exchange_.reset();
     if (keepPhase && reading) exchange_ = Exchange{};
     settling_.reset();
+    silentLate_.reset();
     queue_.clear();
     pump_->setEnabled(false);
     pending_.clear();
     late_.clear();
     askNotBefore_ = 0;
+    lastLatency_ = -1;
     lastReply_.clear();
     copyAt_ = 0;
     learnt_ = 0;
@@ -152,10 +156,18 @@ void RigLine::answeredIn(qint64 latency) {
     if (target < waitMs_) waitMs_ -= (waitMs_ - target + 3) / 4;
 }
 
-void RigLine::claimLate(qint64 now) {
+namespace {
+bool samePattern(const AnswerPattern& a, const AnswerPattern& b) {
+    return a.shape.kind == b.shape.kind && a.marker == b.marker &&
+           a.shape.command == b.shape.command && a.shape.body == b.shape.body;
+}
+}  // namespace
+
+void RigLine::claimLate(qint64 now, const Exchange* current) {
     while (!late_.empty() && now - late_.front().sentAt > kLongestWaitMs) late_.pop_front();
     // A rig answers in the order it was asked: the first answer of a query given up on is that
-    // query's, and never stands for a later one.
+    // query's, and never stands for a later one. Where a later query's answer of another kind
+    // has come first, the one given up on was lost, and is looked for no more.
     for (auto it = late_.begin(); it != late_.end();) {
         bool all = true, cut = false;
         for (size_t i = 0; i < it->asked.size() && !cut; ++i) {
@@ -169,6 +181,24 @@ void RigLine::claimLate(qint64 now) {
             if (it->begun == static_cast<int>(i) && f->at != it->begunAt) {
                 cut = true;
                 break;
+            }
+            if (current) {
+                for (const Asked& b : current->asked) {
+                    if (b.answer) continue;
+                    if (samePattern(a.pattern, b.pattern)) {
+                        // A rig that answers promptly, answering as promptly after the query
+                        // now asked: this is that query's answer, and the one given up on was
+                        // lost.
+                        const qint64 since = now - current->sentAt;
+                        if (lastLatency_ >= 0 && lastLatency_ <= kPromptMs &&
+                            since <= 2 * lastLatency_ + kPromptMs)
+                            cut = true;
+                        continue;
+                    }
+                    const auto g = FindAnswer(b.pattern, pending_);
+                    if (g && g->at < f->at) cut = true;
+                }
+                if (cut) break;
             }
             a.answer = QByteArray();
             if (it->begun == static_cast<int>(i)) it->begun = -1;
@@ -216,14 +246,30 @@ bool RigLine::mayAsk() {
         // long the rig takes.
         settling_.reset();
         pending_ += came;
-        claimLate(now);
+        claimLate(now, nullptr);
         trimPending();
         if (now < askNotBefore_) return false;
         // What came while nothing was asked is no answer, unless a late one is still coming.
         if (late_.empty()) pending_.clear();
         return true;
     }
-    if (settling_) {
+    if (silentLate_ && !came.isEmpty()) {
+        // The reply to a query given up on, late: it tells how long this rig takes.
+        Exchange late = std::move(*silentLate_);
+        silentLate_.reset();
+        late.line += came;
+        late.grewAt = now;
+        QByteArray reply;
+        qsizetype copied = 0;
+        const Fixed f = findFixed(late, reply, copied);
+        if (f == Fixed::Whole) {
+            lateAnswerIn(now - late.sentAt);
+            settle(now, now, now);
+        } else {
+            settle(now, late.sentAt + kLongestWaitMs, now,
+                   f == Fixed::Short ? std::optional<Exchange>(std::move(late)) : std::nullopt);
+        }
+    } else if (settling_) {
         watchSettling(now, came);
     } else {
         watchCopy(now, came);
@@ -305,7 +351,7 @@ RigLine::Outcome RigLine::receiveMarked(Exchange& e, qint64 now, LineReading& ou
         pending_ += came;
         e.grewAt = now;
     }
-    claimLate(now);
+    claimLate(now, &e);
     bool all = true;
     for (Asked& a : e.asked) {
         if (a.answer) continue;
@@ -317,6 +363,16 @@ RigLine::Outcome RigLine::receiveMarked(Exchange& e, qint64 now, LineReading& ou
         }
     }
     trimPending();
+    // An answer of another kind to this query has come: what a query given up on still lacks
+    // of another kind would have come before it, and is lost.
+    std::erase_if(late_, [&e](const Exchange& late) {
+        for (const Asked& a : late.asked) {
+            if (a.answer) continue;
+            for (const Asked& b : e.asked)
+                if (b.answer && !samePattern(a.pattern, b.pattern)) return true;
+        }
+        return false;
+    });
     if (!all) {
         if (now - e.sentAt < waitMs_) return Outcome::Waiting;
         // Given up: its answers may yet come, and are then its own.
@@ -341,7 +397,10 @@ RigLine::Outcome RigLine::receiveMarked(Exchange& e, qint64 now, LineReading& ou
     std::vector<QByteArray> answers;
     for (const Asked& a : done.asked) answers.push_back(*a.answer);
     const Outcome o = decode(answers, done, out);
-    if (o == Outcome::Read) answeredIn(now - done.sentAt);
+    if (o == Outcome::Read) {
+        answeredIn(now - done.sentAt);
+        lastLatency_ = now - done.sentAt;
+    }
     return o;
 }
 
@@ -351,6 +410,7 @@ RigLine::Outcome RigLine::receiveFixed(Exchange& e, qint64 now, LineReading& out
         e.line += came;
         e.grewAt = now;
     }
+    if (silentLate_ && claimSilentLate(now, e, &e)) return Outcome::Waiting;
     QByteArray reply;
     qsizetype copied = 0;
     const Fixed f = findFixed(e, reply, copied);
@@ -380,10 +440,11 @@ RigLine::Outcome RigLine::receiveFixed(Exchange& e, qint64 now, LineReading& out
             // said nothing is asked again once the line is quiet.
             Exchange late = std::move(e);
             exchange_.reset();
-            const bool partial = !late.line.isEmpty();
-            const qint64 waitUntil = partial ? late.sentAt + kLongestWaitMs : now;
-            const qint64 lastByteAt = partial ? late.grewAt : late.sentAt;
-            settle(now, waitUntil, lastByteAt, std::move(late));
+            if (late.line.isEmpty()) {
+                silentLate_ = std::move(late);
+                return Outcome::GivenUp;
+            }
+            settle(now, late.sentAt + kLongestWaitMs, late.grewAt, std::move(late));
             return Outcome::GivenUp;
         }
     }
@@ -409,6 +470,34 @@ RigLine::Outcome RigLine::receiveFixed(Exchange& e, qint64 now, LineReading& out
     copyAt_ = reply.isEmpty() ? 0 : copied % reply.size();
     copyByteAt_ = done.grewAt;
     return o;
+}
+
+bool RigLine::claimSilentLate(qint64 now, Exchange& into, const Exchange* current) {
+    if (now - silentLate_->sentAt > kLongestWaitMs) {
+        silentLate_.reset();
+        return false;
+    }
+    if (into.line.isEmpty()) return false;
+    // A rig known to answer promptly, answering as promptly after the query now asked: this is
+    // that query's reply, and the one given up on was lost.
+    const qint64 since = now - current->sentAt;
+    if (lastLatency_ >= 0 && lastLatency_ <= kPromptMs && since <= 2 * lastLatency_ + kPromptMs) {
+        silentLate_.reset();
+        return false;
+    }
+    Exchange probe = *silentLate_;
+    probe.line = into.line;
+    QByteArray reply;
+    qsizetype copied = 0;
+    const Fixed f = findFixed(probe, reply, copied);
+    if (f == Fixed::Short) return true;  // still coming: nothing of it is this query's
+    silentLate_.reset();
+    if (f == Fixed::Never) return false;
+    // The late reply and its copies are taken off the line; the query now asked waits on.
+    lateAnswerIn(now - probe.sentAt);
+    const qsizetype echo = into.line.startsWith(into.query) ? into.query.size() : 0;
+    into.line.remove(echo, reply.size() + copied);
+    return true;
 }
 
 // ---- commands

@@ -194,7 +194,7 @@ class RigLine {
     void watchSettling(qint64 now, const QByteArray& came);
     void watchCopy(qint64 now, const QByteArray& came);
     // A marked family: what came goes first to the late answers, in the order asked.
-    void claimLate(qint64 now);
+    void claimLate(qint64 now, const Exchange* current);
     void trimPending();
     void erasePending(qsizetype at, qsizetype length);
     void answeredIn(qint64 latency);
@@ -219,11 +219,17 @@ class RigLine {
     qint64 askNotBefore_ = 0;  // after a command
     qint64 freeAt_ = 0;        // when the line was last free for a command: a pause counts from it
     bool fixed_ = false;       // the last exchange asked was a fixed layout
+    // A fixed layout's query given up on with nothing come: its reply, should it come late, is
+    // the first to come, and is its own.
+    std::optional<Exchange> silentLate_;
+    bool claimSilentLate(qint64 now, Exchange& into, const Exchange* current);
     // A fixed layout's last reply read, and how far a copy of it has come since.
     QByteArray lastReply_;
     qsizetype copyAt_ = 0;
     qint64 copyByteAt_ = 0;
     qint64 waitMs_ = kBaseWaitMs;
+    // How long the last answer read cleanly took; -1 before any.
+    qint64 lastLatency_ = -1;
     int learnt_ = 0;
 };
 

@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,9 +60,19 @@ struct LineRig {
     // Answer number `lateOne` (from 1) begins this many ticks later than the others.
     int lateOne = 0;
     int lateBy = 0;
-    // Answer number `lossy` (from 1) loses its byte at `lostAt` on the line.
+    // Answer number `lossy` (from 1) loses its byte at `lostAt` on the line, or, with
+    // `inserted`, gains that byte there.
     int lossy = 0;
     qsizetype lostAt = 0;
+    std::optional<char> inserted = {};
+    // Answer number `silentOne` (from 1) is never sent: lost in a collision on a shared bus.
+    int silentOne = 0;
+    // A second copy comes in this many pieces, a tick apart.
+    int againPieces = 1;
+    // Bytes on the line at every tick whatever was asked: other devices on a shared bus, the
+    // rig's own reports. Given the tick and whether the rig has moved.
+    std::function<QByteArray(int, bool)> chatter = {};
+    int chattered = 0;
 
     int given = 0;                  // answers begun
     int overlaps = 0;               // queries that came while an answer was on its way
@@ -107,7 +119,13 @@ struct LineRig {
         ticks = clockTicks ? clockTicks() : ticks + 1;
         if (!asked.isEmpty()) {
             ++given;
-            if (given == lossy && lostAt < asked.size()) asked.remove(lostAt, 1);
+            if (given == lossy && lostAt < asked.size()) {
+                if (inserted)
+                    asked.insert(lostAt, *inserted);
+                else
+                    asked.remove(lostAt, 1);
+            }
+            if (given == silentOne) asked.clear();
             const int start = timing.start + (given == lateOne ? lateBy : 0);
             int due = std::max(ticks + start, line.empty() ? 0 : line.back().due);
             qsizetype from = 0;
@@ -118,12 +136,17 @@ struct LineRig {
                 due += timing.gap;
             }
             line.push_back({due, asked.mid(from)});
-            if (againAfter >= 0) line.push_back({due + againAfter, asked});
+            if (againAfter >= 0) {
+                const qsizetype piece = (asked.size() + againPieces - 1) / againPieces;
+                for (int k = 0; k < againPieces; ++k)
+                    line.push_back({due + againAfter + k, asked.mid(k * piece, piece)});
+            }
             asked.clear();
         }
         deliver(port, ticks);
     }
     void deliver(ScriptedSerialPort& port, int upTo) {
+        for (; chatter && chattered < upTo; ++chattered) port.input += chatter(chattered, moved());
         while (!line.empty() && line.front().due <= upTo) {
             port.input += line.front().bytes;
             line.pop_front();
@@ -366,9 +389,21 @@ TEST_F(RigPollLineTest, SilenceGarbageAndSecondAnswersNeitherStopThePollNorShowA
         // so the answers after it are read.
         {"always too late", "Yaesu", false, 0, {}, -1, "7.03000", 20},
         {"always too late", "Kenwood 2", false, 0, {}, -1, "7.03000", 20},
+        // Values no rig sends: a mode digit of table A above 7, a frequency of all zeros, a 757
+        // mode code above 5. Nothing is read, and the line has to fall quiet before the next
+        // query.
+        {"an impossible mode digit", "Yaesu 990", false, 3,
+         rb::yaesuStatusBlock(QStringLiteral("Yaesu 990"), 14025000, 9), -1, "7.03000"},
+        {"a frequency of zero", "Yaesu 990", false, 3,
+         rb::yaesuStatusBlock(QStringLiteral("Yaesu 990"), 0, 2), -1, "7.03000"},
+        {"a mode code above 5", "Yaesu 757 GX II", false, 3, rb::yaesu757Block(14025000, 0x06),
+         -1, "7.03000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model) + ", " + c.what);
+        const bool impossible = QByteArray(c.what).startsWith("an impossible") ||
+                                QByteArray(c.what).startsWith("a frequency of") ||
+                                QByteArray(c.what).startsWith("a mode code");
         const Answers& answers = rigs.at(c.model);
         LineRig rig{c.silent ? LineRig::silent(answers) : answers, Timing{c.start}};
         rig.garbled = c.garbled;
@@ -400,6 +435,14 @@ TEST_F(RigPollLineTest, SilenceGarbageAndSecondAnswersNeitherStopThePollNorShowA
         }
         EXPECT_EQ(rig.overlaps, 0);
         EXPECT_EQ(w().lblFreq->Caption(), QLatin1String(c.lastShown));
+        if (impossible) {
+            // Asked again only once the line was quiet after each dropped reading.
+            ASSERT_GT(rig.askedAt.size(), 4u);
+            for (size_t i = 1; i <= 3; ++i)
+                EXPECT_GE((rig.askedAt[i] - rig.askedAt[i - 1]) * w().tmrGetData->Interval(),
+                          rig::RigLine::kQuietMs + 50)
+                    << i;
+        }
         if (c.silent) {
             // Asked at Test, then each time about a second after the last query.
             ASSERT_GE(rig.askedAt.size(), 10u);
@@ -491,9 +534,25 @@ TEST_F(RigPollLineTest, AnswersOutOfStepWithTheirQueriesAreNeverRead) {
         int lateOne = 0, lateBy = 0;
         int lossy = 0;
         qsizetype lostAt = 0;
+        // Whatever else the row's rig does; `tune`: the rig is tuned to where it moves, by a
+        // click as its 7th answer begins.
+        std::function<void(LineRig&)> more = {};
+        bool tune = false;
+        // Ticks from the rig's move until both windows have followed it (0: not measured).
+        int followWithin = 0;
+    };
+    // Other controllers' frames on a shared CI-V bus every 100 ms, and a Kenwood's own
+    // frequency reports every 150 ms.
+    auto civBus = [](int tick, bool) {
+        return tick % 2 ? QByteArray()
+                        : QByteArray::fromHex("FEFE7C58030025001400FD") +
+                              QByteArray::fromHex("FEFE587CFBFD");
+    };
+    auto kenwoodReports = [](int tick, bool moved) {
+        return tick % 3 ? QByteArray() : FakeRig::kenwoodFrequency(moved ? 7030000 : 14025000);
     };
     // At the fast poll a tick is 50 ms, at the medium one 250 ms.
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"ends 1.15 s after its query, cut 4+1", "Yaesu", fast, {14, {4}, 9}},
         {"ends 1.15 s after its query, cut 1+4", "Yaesu", fast, {14, {1}, 9}},
         {"ends 1.25 s after its query, cut 4+1", "Yaesu", medium, {3, {4}, 2}},
@@ -521,9 +580,47 @@ TEST_F(RigPollLineTest, AnswersOutOfStepWithTheirQueriesAreNeverRead) {
         {"a digit lost", "Ten Tec Orion", fast, {}, -1, false, {}, 0, 0, 3, 6},
         // The echo's six bytes, then the frame: a BCD byte of the frequency is lost.
         {"a byte lost", "Icom", fast, {}, -1, false, {}, 0, 0, 3, 12},
+        {"a bus shared with other controllers, and a tune", "Icom", fast, {}, -1, false, {}, 0,
+         0, 0, 0, [&](LineRig& r) { r.chatter = civBus; }, true, 20},
+        {"a bus shared with other controllers, and an answer lost", "Icom", fast, {}, -1, false,
+         {}, 0, 0, 0, 0, [&](LineRig& r) {
+             r.chatter = civBus;
+             r.silentOne = 7;
+         }, false, 40},
+        {"its own reports every 150 ms, and a tune", "Kenwood", fast, {}, -1, false, {}, 0, 0,
+         0, 0, [&](LineRig& r) { r.chatter = kenwoodReports; }, true, 20},
+        {"a byte inserted before the mode digit", "Kenwood 2", fast, {}, -1, false, {}, 0, 0, 3,
+         28, [](LineRig& r) { r.inserted = '0'; }},
+        {"a mode answer with no digit", "Kenwood", fast, {}, -1, false, {}, 0, 0, 3, 16,
+         [](LineRig& r) { r.inserted = '?'; }},
+        {"a stray byte ahead of an answer", "Yaesu", fast, {}, -1, false, {}, 0, 0, 3, 0,
+         [](LineRig& r) { r.inserted = '\0'; }},
+        {"a byte of garbage inside an answer", "Yaesu", fast, {}, -1, false, {}, 0, 0, 3, 2,
+         [](LineRig& r) { r.inserted = '\x99'; }},
+        {"an answer paused 1.2 s after byte 12", "Yaesu 990", fast, {0, {12}, 24}},
+        {"every answer twice, the copy in pieces across the next query", "Yaesu 990", fast, {},
+         1, false, {}, 0, 0, 0, 0, [](LineRig& r) { r.againPieces = 4; }},
+        {"every answer twice, a tick apart", "Yaesu", fast, {}, 1},
+        {"an echoing interface", "Yaesu", fast, {}, -1, true},
+        {"an echoing interface", "Yaesu 990", fast, {}, -1, true},
+        {"a tune while an answer 1.5 s late is still coming", "Yaesu", fast, {30}, -1, false, {},
+         0, 0, 0, 0, {}, true},
+        {"a tune while an answer 1.5 s late is still coming", "Kenwood", fast, {30}, -1, false,
+         {}, 0, 0, 0, 0, {}, true},
+        {"an answer lost", "Kenwood 2", fast, {}, -1, false, {}, 0, 0, 0, 0,
+         [](LineRig& r) { r.silentOne = 7; }, false, 40},
+        // A rig that takes every query in turn and answers each 2.5 s after it.
+        {"every answer 2.5 s late, in turn", "Kenwood 2", fast, {50}},
+        {"every answer 2.5 s late, in turn", "Icom", fast, {50}},
     };
+    // A byte lost in each of a status block's first bytes, where every field read lies.
+    for (int at = 0; at < 8; ++at)
+        cases.push_back({"a byte lost", "Yaesu 990", fast, {}, -1, false, {}, 0, 0, 3, at});
+    for (int at = 0; at < 10; ++at)
+        cases.push_back({"a byte lost", "Yaesu 757 GX II", fast, {}, -1, false, {}, 0, 0, 3, at});
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.model) + ", " + c.what);
+        SCOPED_TRACE(std::string(c.model) + ", " + c.what +
+                     (c.lossy ? " at " + std::to_string(c.lostAt) : std::string()));
         LineRig rig{rigs.at(c.model), c.timing};
         rig.againAfter = c.againAfter;
         rig.echo = c.echo;
@@ -533,10 +630,21 @@ TEST_F(RigPollLineTest, AnswersOutOfStepWithTheirQueriesAreNeverRead) {
         rig.lossy = c.lossy;
         rig.lostAt = c.lostAt;
         rig.moveAfter = 7;
+        if (c.more) c.more(rig);
         ScriptedSerialPort& port = pollOn(c.model, rig, c.rate);
-        bool readBeforeMove = false;
+        bool readBeforeMove = false, tuned = false;
+        int movedAt = 0, followedAt = 0;
         std::array<int, 3> last{};
         for (int ticks = 1; ticks <= 3000 && rig.given <= rig.moveAfter + 8; ++ticks) {
+            if (!movedAt && rig.moved()) movedAt = ticks;
+            if (movedAt && !followedAt && w().lblFreq->Caption() == u"7.03000" &&
+                station().CurrentBand == u"40")
+                followedAt = ticks;
+            if (c.tune && !tuned && rig.given == rig.moveAfter) {
+                float mhz = 7.030f;
+                w().ChangeFrequency(mhz);
+                tuned = true;
+            }
             tick();
             rig.ticked(port);
             const int rigStage = rig.given > rig.moveAfter ? 2 : 1;
@@ -565,6 +673,12 @@ TEST_F(RigPollLineTest, AnswersOutOfStepWithTheirQueriesAreNeverRead) {
         }
         EXPECT_TRUE(readBeforeMove);
         expectFollowedTheMove();
+        // No queries pile up in the rig: once a slow rig's wait has grown, one query an answer.
+        EXPECT_LE(rig.overlaps, 2);
+        if (c.followWithin > 0) {
+            EXPECT_GT(followedAt, 0);
+            EXPECT_LE(followedAt - movedAt, c.followWithin);
+        }
         w().Command2_Click();
     }
 }
