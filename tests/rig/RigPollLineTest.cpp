@@ -868,5 +868,157 @@ TEST_F(RigPollLineTest, AWindowClosedWhileATuneWaitsTakesItsCommandsWithIt) {
     }
 }
 
+// Noise on the line for ten minutes (a rig at the wrong rate, a GPS on its port): what the line
+// keeps stays bounded, a marked rig is still read through it, and a fixed-layout rig is still
+// asked at least once every longest wait.
+TEST_F(RigPollLineTest, TenMinutesOfNoiseKeepTheLineBoundedAndThePollGoing) {
+    struct Row {
+        const char* model;
+        int bytesPerTick;  // 56000 baud is some 280 bytes each 50 ms
+        bool readThrough;
+    };
+    const Row rows[] = {{"Ten Tec Orion", 280, true}, {"Kenwood", 48, true}, {"Yaesu", 24, false}};
+    std::map<std::string, Answers> rigs;
+    for (const Model& m : models()) rigs.emplace(m.name, m.answers);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.model);
+        quint32 seed = 12345;
+        LineRig rig{rigs.at(r.model), Timing{}};
+        rig.moveAfter = 1000000;
+        rig.chatter = [&seed, &r](int, bool) {
+            QByteArray noise(r.bytesPerTick, '\0');
+            for (char& c : noise) {
+                seed = seed * 1664525u + 1013904223u;
+                // Never a marker's letters or a terminator, so the noise holds no answer.
+                c = static_cast<char>(0x80 | (seed >> 24));
+            }
+            return noise;
+        };
+        ScriptedSerialPort& port = pollOn(r.model, rig);
+        qsizetype most = 0;
+        int lastAsked = 0;
+        for (int ticks = 1; ticks <= 12000; ++ticks) {
+            tick();
+            rig.ticked(port);
+            most = std::max(most, w().line().heldBytes());
+            if (!rig.askedAt.empty()) lastAsked = rig.askedAt.back();
+            ASSERT_LE((rig.ticks - lastAsked) * 50, rig::RigLine::kLongestWaitMs + 1100)
+                << "tick " << ticks;
+        }
+        EXPECT_LE(most, rig::RigLine::kKeptBytes + 2 * r.bytesPerTick);
+        if (r.readThrough) {
+            EXPECT_EQ(w().lblFreq->Caption(), QStringLiteral("14.02500"));
+            EXPECT_GT(rig.given, 5000);
+        }
+        w().Command2_Click();
+    }
+}
+
+// A slow answer raises the wait, prompt ones bring it back down; an answer that trickles in over
+// 3.5 s never raises it past the longest wait; Test starts it again from the base wait.
+TEST_F(RigPollLineTest, TheWaitFollowsTheRigWithinItsBounds) {
+    std::map<std::string, Answers> rigs;
+    for (const Model& m : models()) rigs.emplace(m.name, m.answers);
+    for (const char* model : {"Yaesu 990", "Kenwood 2"}) {
+        SCOPED_TRACE(model);
+        // The first answer comes 1.5 s late, the rest at once.
+        LineRig rig{rigs.at(model), Timing{}};
+        rig.lateOne = 1;
+        rig.lateBy = 30;
+        rig.moveAfter = 1000;
+        ScriptedSerialPort& port = pollOn(model, rig);
+        qint64 highest = 0;
+        for (int ticks = 1; ticks <= 600; ++ticks) {
+            tick();
+            rig.ticked(port);
+            highest = std::max(highest, w().line().waitMs());
+        }
+        EXPECT_GT(highest, rig::RigLine::kBaseWaitMs);
+        EXPECT_LE(w().line().waitMs(), rig::RigLine::kBaseWaitMs + 20);
+        EXPECT_EQ(w().lblFreq->Caption(), QStringLiteral("14.02500"));
+
+        // Every answer trickling in over 3.5 s, a piece every 350 ms.
+        LineRig slow{rigs.at(model), Timing{0, {1, 2, 3, 4, 5, 6, 7, 8, 9}, 7}};
+        slow.moveAfter = 1000;
+        ScriptedSerialPort& slowPort = pollOn(model, slow);
+        EXPECT_EQ(w().line().waitMs(), rig::RigLine::kBaseWaitMs);  // Test starts afresh
+        for (int ticks = 1; ticks <= 600; ++ticks) {
+            tick();
+            slow.ticked(slowPort);
+            ASSERT_LE(w().line().waitMs(), rig::RigLine::kLongestWaitMs);
+        }
+        w().Command2_Click();
+    }
+}
+
+// Test pressed at 5 ms steps while a status block is coming in: the rest of the old block is
+// never read as the head of a new one.
+TEST_F(RigPollLineTest, TestWhileABlockIsComingNeverReadsItsRestAsANewBlock) {
+    const Answers answers = models()[4].answers;  // the 990 at 14.025 CW, then 7.030 phone
+    for (int at = 0; at < 200; at += 5) {
+        SCOPED_TRACE(std::to_string(at) + " ms after the query");
+        // A block in four pieces, 50 ms apart, from the tick after its query.
+        LineRig rig{answers, Timing{1, {8, 16, 24}, 1}};
+        rig.moveAfter = 3;
+        ScriptedSerialPort& port = pollOn("Yaesu 990", rig);
+        while (rig.askedAt.empty()) {
+            tick();
+            rig.ticked(port);
+        }
+        // The first block is read whole; the second is asked, and Test is pressed partway.
+        while (rig.askedAt.size() < 2) {
+            tick();
+            rig.ticked(port);
+        }
+        t.clock().advance(at);
+        rig.deliver(port, rig.clockTicks());
+        w().Command1_Click();
+        for (int ticks = 1; ticks <= 200 && rig.given <= rig.moveAfter + 6; ++ticks) {
+            tick();
+            rig.ticked(port);
+            const QString f = w().lblFreq->Caption();
+            // The wake-up bytes Test sends move this rig, as any bytes but its query do.
+            ASSERT_TRUE(f == u"No Response" || f == u"14.02500" ||
+                        (rig.moved() && f == u"7.03000"))
+                << f.toStdString() << " at tick " << ticks;
+            ASSERT_TRUE(toLog().isEmpty() || toLog() == u"14.025" ||
+                        (rig.moved() && toLog() == u"7.030"))
+                << toLog().toStdString();
+        }
+        expectFollowedTheMove();
+        w().Command2_Click();
+    }
+}
+
+// The command test's Send on a fixed-layout rig while a block is coming: the text goes out once
+// the block is in, and the next query only once the line has been quiet after it.
+TEST_F(RigPollLineTest, TheCommandTestsSendWaitsForABlockOnAFixedLayout) {
+    LineRig rig{models()[4].answers, Timing{2, {16}, 2}};
+    rig.moveAfter = 1000;
+    ScriptedSerialPort& port = pollOn("Yaesu 990", rig);
+    while (rig.askedAt.empty()) {
+        tick();
+        rig.ticked(port);
+    }
+    ASSERT_TRUE(w().line().awaiting());
+    port.written.clear();
+    w().line().command(QByteArray::fromHex("000000000E"));
+    const qint64 clicked = t.clock().tickMs();
+    qint64 sentAt = -1, askedAt = -1;
+    for (int ticks = 1; ticks <= 40; ++ticks) {
+        tick();
+        rig.ticked(port);
+        if (sentAt < 0 && port.written.startsWith(QByteArray::fromHex("000000000E")))
+            sentAt = t.clock().tickMs();
+        if (sentAt >= 0 && askedAt < 0 && port.written.size() > 5) askedAt = t.clock().tickMs();
+    }
+    ASSERT_GE(sentAt, 0);
+    EXPECT_GE(sentAt - clicked, 4 * 50 - 50);  // after the block's last piece
+    ASSERT_GE(askedAt, 0);
+    EXPECT_GE(askedAt - sentAt, rig::RigLine::kQuietMs);
+    // The command moved this rig: its block after it is the new one.
+    EXPECT_EQ(w().lblFreq->Caption(), QStringLiteral("7.03000"));
+}
+
 }  // namespace
 }  // namespace qf::test
