@@ -875,15 +875,21 @@ TEST_F(RigPollLineTest, TenMinutesOfNoiseKeepTheLineBoundedAndThePollGoing) {
     struct Row {
         const char* model;
         int bytesPerTick;  // 56000 baud is some 280 bytes each 50 ms
+        bool silent;       // the rig says nothing itself
         bool readThrough;
     };
-    const Row rows[] = {{"Ten Tec Orion", 280, true}, {"Kenwood", 48, true}, {"Yaesu", 24, false}};
+    const Row rows[] = {{"Ten Tec Orion", 280, false, true},
+                        {"Kenwood", 48, false, true},
+                        {"Ten Tec Orion", 280, true, false},
+                        {"Icom", 48, true, false},
+                        {"Yaesu", 24, false, false},
+                        {"Yaesu 990", 24, true, false}};
     std::map<std::string, Answers> rigs;
     for (const Model& m : models()) rigs.emplace(m.name, m.answers);
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.model);
+        SCOPED_TRACE(std::string(r.model) + (r.silent ? ", silent" : ""));
         quint32 seed = 12345;
-        LineRig rig{rigs.at(r.model), Timing{}};
+        LineRig rig{r.silent ? LineRig::silent(rigs.at(r.model)) : rigs.at(r.model), Timing{}};
         rig.moveAfter = 1000000;
         rig.chatter = [&seed, &r](int, bool) {
             QByteArray noise(r.bytesPerTick, '\0');
