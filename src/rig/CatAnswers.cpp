@@ -106,7 +106,7 @@ std::optional<FoundAnswer> scanCiv(const AnswerPattern& p, QByteArrayView line) 
                 return FoundAnswer{start, 0};
             return std::nullopt;
         }
-        if (line[end] == fe) continue;                // cut by a new frame
+        if (line[end] == fe) continue;  // cut by a new frame
         const qsizetype data = end - (i + 3);
         // Which rig sent it is not looked at, as the decoders do not look: the query's echo
         // goes to the rig, an unasked report to every station, the answer to the controller.

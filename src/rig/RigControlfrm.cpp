@@ -23,7 +23,9 @@ namespace {
 const QString kRigSettingsFile = QStringLiteral("RigCntrl.txt");
 
 // Cut or blank-padded to a fixed width, as the fixed-length fields keep them.
-QString fixedWidth(const QString& s, int width) { return s.left(width).leftJustified(width); }
+QString fixedWidth(const QString& s, int width) {
+    return s.left(width).leftJustified(width);
+}
 
 QString trimRight(const QString& s) {
     int n = static_cast<int>(s.size());
@@ -198,8 +200,8 @@ void RigControlfrm::buildControls() {
     Command3 = button("Command3", QStringLiteral("Change Frequency"), 4380, 3060, 2000);
     Label6 = label("Label6", QStringLiteral("Unprocessed data returned:"), 4380, 3480, 2400);
     lblUnProcess = display("lblUnProcess", 4380, 3740, 4940);
-    Command4 = button("Command4", QStringLiteral("Copy unprocessed data to clipboard"), 4380,
-                      4100, 3000);
+    Command4 =
+        button("Command4", QStringLiteral("Copy unprocessed data to clipboard"), 4380, 4100, 3000);
     ChkConvHex = add<CheckBox>(QStringLiteral("ChkConvHex"), QStringLiteral("Convert from Hex"));
     ChkConvHex->Move(7500, 4140, 1800, 255);
     cmdDone = button("cmdDone", QStringLiteral("&Done"), 8100, 6060, 1200);
@@ -228,10 +230,10 @@ void RigControlfrm::wireHandlers() {
     // Every serial, power and polling option only ends the test.
     for (OptionButton* o : optComm) o->Click = [this] { Command2_Click(); };
     for (OptionButton* o :
-         {optBaud12, optBaud24, optBaud48, optBaud96, optBaud144, optBaud192, optBaud288,
-          optBaud384, optBaud560, optParityOdd, optParityNone, optParityEven, optData7, optData8,
-          optStop1, optStop2, optPowerNone, optPowerRTS, optPowerDTR, optPollFast, optPollMed,
-          optPollSlow, optReallySlow})
+         {optBaud12,   optBaud24,   optBaud48,  optBaud96,    optBaud144,    optBaud192,
+          optBaud288,  optBaud384,  optBaud560, optParityOdd, optParityNone, optParityEven,
+          optData7,    optData8,    optStop1,   optStop2,     optPowerNone,  optPowerRTS,
+          optPowerDTR, optPollFast, optPollMed, optPollSlow,  optReallySlow})
         o->Click = [this] { Command2_Click(); };
     for (OptionButton* o : {OptRig, OptFreq, OptDont}) o->Click = [this] { modeBy_Click(); };
     txtFreq->Change = [this] { txtFreq_Change(); };
@@ -327,7 +329,9 @@ void RigControlfrm::List1_Click() {
     if (row->convertToHexEnabled) chkConvToHex->setEnabled(true);
 }
 
-void RigControlfrm::chkConvToHex_Click() { ChkConvHex->setValue(chkConvToHex->Value()); }
+void RigControlfrm::chkConvToHex_Click() {
+    ChkConvHex->setValue(chkConvToHex->Value());
+}
 
 void RigControlfrm::modeBy_Click() {
     lblMode->setCaption(QStringLiteral("No Response"));
@@ -359,7 +363,8 @@ void RigControlfrm::LoadRigSettings() {
 
     // The controls follow; a value a control cannot take stops here.
     auto checkValue = [](int v) {
-        if (v < 0 || v > 2) throw Error(err::kInvalidProperty, QStringLiteral("Invalid property value"));
+        if (v < 0 || v > 2)
+            throw Error(err::kInvalidProperty, QStringLiteral("Invalid property value"));
         return v == 0 ? 0 : 1;  // a greyed box (2) shows as ticked
     };
     chkConvToHex->setValue(checkValue(toHex));
@@ -381,18 +386,25 @@ void RigControlfrm::LoadRigSettings() {
         throw Error(err::kSubscript, QStringLiteral("Control array element does not exist"));
     optComm[static_cast<size_t>(RigPort - 1)]->setValue(true);
 
-    auto setGroup = [](const QString& value, std::initializer_list<std::pair<const char*, OptionButton*>> g) {
+    auto setGroup = [](const QString& value,
+                       std::initializer_list<std::pair<const char*, OptionButton*>> g) {
         for (const auto& [text, o] : g) o->setValue(value == QLatin1String(text));
     };
-    setGroup(trimRight(RigBaud), {{"1200", optBaud12}, {"2400", optBaud24}, {"4800", optBaud48},
-                                  {"9600", optBaud96}, {"14400", optBaud144}, {"19200", optBaud192},
-                                  {"28800", optBaud288}, {"38400", optBaud384}, {"56000", optBaud560}});
+    setGroup(trimRight(RigBaud), {{"1200", optBaud12},
+                                  {"2400", optBaud24},
+                                  {"4800", optBaud48},
+                                  {"9600", optBaud96},
+                                  {"14400", optBaud144},
+                                  {"19200", optBaud192},
+                                  {"28800", optBaud288},
+                                  {"38400", optBaud384},
+                                  {"56000", optBaud560}});
     setGroup(RigParity, {{"O", optParityOdd}, {"N", optParityNone}, {"E", optParityEven}});
     setGroup(RigDataBits, {{"7", optData7}, {"8", optData8}});
     setGroup(RigStopBits, {{"1", optStop1}, {"2", optStop2}});
     setGroup(RigPower, {{"N", optPowerNone}, {"R", optPowerRTS}, {"D", optPowerDTR}});
-    setGroup(RigPollRate, {{"F", optPollFast}, {"M", optPollMed}, {"S", optPollSlow},
-                           {"R", optReallySlow}});
+    setGroup(RigPollRate,
+             {{"F", optPollFast}, {"M", optPollMed}, {"S", optPollSlow}, {"R", optReallySlow}});
 }
 
 void RigControlfrm::SaveRigSettings() {
@@ -461,9 +473,13 @@ void RigControlfrm::cmdDone_Click() {
 
 // ---- Test: the serial link and the start of polling
 
-void RigControlfrm::Command1_Click() { test(app_.station().RigModel); }
+void RigControlfrm::Command1_Click() {
+    test(app_.station().RigModel);
+}
 
-void RigControlfrm::TestFromStartup(const QString& modelBeforeLoad) { test(modelBeforeLoad); }
+void RigControlfrm::TestFromStartup(const QString& modelBeforeLoad) {
+    test(modelBeforeLoad);
+}
 
 void RigControlfrm::test(const QString& firstStepModel) {
     // A read string still refused is told again in this run; a part of a reply from before is

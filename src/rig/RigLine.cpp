@@ -79,8 +79,7 @@ int RigLine::fixedLength(const Exchange& e) const {
 RigLine::Fixed RigLine::findFixed(const Exchange& e, QByteArray& reply, qsizetype& copied) const {
     // More than a reply and a few copies of it cannot stand alone.
     if (e.line.size() > e.query.size() + kKeptBytes) return Fixed::Never;
-    const FixedReply r =
-        FindFixedReply(e.asked[0].pattern.shape, e.query, e.line, fixedLength(e));
+    const FixedReply r = FindFixedReply(e.asked[0].pattern.shape, e.query, e.line, fixedLength(e));
     switch (r.state) {
         case FixedState::Short:
             return Fixed::Short;

@@ -189,8 +189,7 @@ class RigLine {
     Fixed findFixed(const Exchange& e, QByteArray& reply, qsizetype& rest) const;
     int fixedLength(const Exchange& e) const;
     QByteArray readLine();
-    void settle(qint64 now, qint64 waitUntil, qint64 lastByteAt,
-                std::optional<Exchange> late = {});
+    void settle(qint64 now, qint64 waitUntil, qint64 lastByteAt, std::optional<Exchange> late = {});
     void watchSettling(qint64 now, const QByteArray& came);
     void watchCopy(qint64 now, const QByteArray& came);
     // A marked family: what came goes first to the late answers, in the order asked.

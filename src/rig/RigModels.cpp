@@ -79,9 +79,9 @@ std::vector<RigModelRow> build() {
     // Text answers are found by their marker and length: the frequency answer's marker is the
     // read string's first letters, as its decoder takes it. A Yaesu status block is whole at
     // the length its rig's manual gives for the current-data update; the 990's older ROM sends
-    // the first 16 bytes of it, which hold every field read. A CI-V answer is the rig's frame to the controller with the asked command:
-    // five BCD bytes of frequency (the 735 four), the mode and its filter (the older rigs may
-    // send the mode alone).
+    // the first 16 bytes of it, which hold every field read. A CI-V answer is the rig's frame to
+    // the controller with the asked command: five BCD bytes of frequency (the 735 four), the mode
+    // and its filter (the older rigs may send the mode alone).
     using R = ReplyShape;
     const R kenwoodFreq = R::markedByQuery(2, "DDDDDDDDDDD;"), kenwoodMode = R::marked("MD", "D;");
     // Eleven digits of frequency, the mode digit 29 characters from the marker's start: 38 in all.
@@ -140,8 +140,8 @@ std::vector<RigModelRow> build() {
         {Route::Port, OrionFreqCommand, {205}, false, nullptr});
     add(t, {"Ten Tec Fnt Pnl", "56000", "8", "1", "N", "3F 41 0D", "3F 4D 0D", true, false}, rts,
         // "A", four bytes, CR; "M", two characters, CR.
-        {Q::HexPairsAlternate3, D::Alternate, ParseTenTecPanelFreq, ParseTenTecPanelMode,
-         block(6), block(4)},
+        {Q::HexPairsAlternate3, D::Alternate, ParseTenTecPanelFreq, ParseTenTecPanelMode, block(6),
+         block(4)},
         {Route::Port, TenTecPanelFreqCommand, {205}, false, nullptr});
     add(t, {"Ten Tec Pegasus", "", "", "", "", "", "", false, false}, exchangeFiles,
         {Q::None, D::ExchangeFiles, nullptr, nullptr},

@@ -108,7 +108,8 @@ TEST_F(CommandTestWindowTest, TheSecondSendIgnoresATextThatIsNoNumber) {
         rig->clearReceived();
         test().Command2->Press();
         runCommands();
-        EXPECT_EQ(rig->receivedUntilQuiet().replace("FA;", "").replace("MD;", ""), QByteArray()) << text;
+        EXPECT_EQ(rig->receivedUntilQuiet().replace("FA;", "").replace("MD;", ""), QByteArray())
+            << text;
         EXPECT_TRUE(polling());
     }
     EXPECT_TRUE(t.dialogs().messages().empty());

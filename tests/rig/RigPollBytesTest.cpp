@@ -29,7 +29,7 @@ class RigPollBytesTest : public RigPollFixture {
         rig->clearReceived();
         ASSERT_TRUE(w().comComm1->waitForBytes(2000));
         ASSERT_TRUE(w().line().awaiting());
-        tick();
+        readAnswer();
     }
     void poll(const QByteArray& query) {
         tick();

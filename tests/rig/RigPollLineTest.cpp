@@ -396,8 +396,8 @@ TEST_F(RigPollLineTest, SilenceGarbageAndSecondAnswersNeitherStopThePollNorShowA
          rb::yaesuStatusBlock(QStringLiteral("Yaesu 990"), 14025000, 9), -1, "7.03000"},
         {"a frequency of zero", "Yaesu 990", false, 3,
          rb::yaesuStatusBlock(QStringLiteral("Yaesu 990"), 0, 2), -1, "7.03000"},
-        {"a mode code above 5", "Yaesu 757 GX II", false, 3, rb::yaesu757Block(14025000, 0x06),
-         -1, "7.03000"},
+        {"a mode code above 5", "Yaesu 757 GX II", false, 3, rb::yaesu757Block(14025000, 0x06), -1,
+         "7.03000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model) + ", " + c.what);
@@ -580,35 +580,155 @@ TEST_F(RigPollLineTest, AnswersOutOfStepWithTheirQueriesAreNeverRead) {
         {"a digit lost", "Ten Tec Orion", fast, {}, -1, false, {}, 0, 0, 3, 6},
         // The echo's six bytes, then the frame: a BCD byte of the frequency is lost.
         {"a byte lost", "Icom", fast, {}, -1, false, {}, 0, 0, 3, 12},
-        {"a bus shared with other controllers, and a tune", "Icom", fast, {}, -1, false, {}, 0,
-         0, 0, 0, [&](LineRig& r) { r.chatter = civBus; }, true, 20},
-        {"a bus shared with other controllers, and an answer lost", "Icom", fast, {}, -1, false,
-         {}, 0, 0, 0, 0, [&](LineRig& r) {
+        {"a bus shared with other controllers, and a tune",
+         "Icom",
+         fast,
+         {},
+         -1,
+         false,
+         {},
+         0,
+         0,
+         0,
+         0,
+         [&](LineRig& r) { r.chatter = civBus; },
+         true,
+         20},
+        {"a bus shared with other controllers, and an answer lost",
+         "Icom",
+         fast,
+         {},
+         -1,
+         false,
+         {},
+         0,
+         0,
+         0,
+         0,
+         [&](LineRig& r) {
              r.chatter = civBus;
              r.silentOne = 7;
-         }, false, 40},
-        {"its own reports every 150 ms, and a tune", "Kenwood", fast, {}, -1, false, {}, 0, 0,
-         0, 0, [&](LineRig& r) { r.chatter = kenwoodReports; }, true, 20},
-        {"a byte inserted before the mode digit", "Kenwood 2", fast, {}, -1, false, {}, 0, 0, 3,
-         28, [](LineRig& r) { r.inserted = '0'; }},
-        {"a mode answer with no digit", "Kenwood", fast, {}, -1, false, {}, 0, 0, 3, 16,
+         },
+         false,
+         40},
+        {"its own reports every 150 ms, and a tune",
+         "Kenwood",
+         fast,
+         {},
+         -1,
+         false,
+         {},
+         0,
+         0,
+         0,
+         0,
+         [&](LineRig& r) { r.chatter = kenwoodReports; },
+         true,
+         20},
+        {"a byte inserted before the mode digit",
+         "Kenwood 2",
+         fast,
+         {},
+         -1,
+         false,
+         {},
+         0,
+         0,
+         3,
+         28,
+         [](LineRig& r) { r.inserted = '0'; }},
+        {"a mode answer with no digit",
+         "Kenwood",
+         fast,
+         {},
+         -1,
+         false,
+         {},
+         0,
+         0,
+         3,
+         16,
          [](LineRig& r) { r.inserted = '?'; }},
-        {"a stray byte ahead of an answer", "Yaesu", fast, {}, -1, false, {}, 0, 0, 3, 0,
+        {"a stray byte ahead of an answer",
+         "Yaesu",
+         fast,
+         {},
+         -1,
+         false,
+         {},
+         0,
+         0,
+         3,
+         0,
          [](LineRig& r) { r.inserted = '\0'; }},
-        {"a byte of garbage inside an answer", "Yaesu", fast, {}, -1, false, {}, 0, 0, 3, 2,
+        {"a byte of garbage inside an answer",
+         "Yaesu",
+         fast,
+         {},
+         -1,
+         false,
+         {},
+         0,
+         0,
+         3,
+         2,
          [](LineRig& r) { r.inserted = '\x99'; }},
         {"an answer paused 1.2 s after byte 12", "Yaesu 990", fast, {0, {12}, 24}},
-        {"every answer twice, the copy in pieces across the next query", "Yaesu 990", fast, {},
-         1, false, {}, 0, 0, 0, 0, [](LineRig& r) { r.againPieces = 4; }},
+        {"every answer twice, the copy in pieces across the next query",
+         "Yaesu 990",
+         fast,
+         {},
+         1,
+         false,
+         {},
+         0,
+         0,
+         0,
+         0,
+         [](LineRig& r) { r.againPieces = 4; }},
         {"every answer twice, a tick apart", "Yaesu", fast, {}, 1},
         {"an echoing interface", "Yaesu", fast, {}, -1, true},
         {"an echoing interface", "Yaesu 990", fast, {}, -1, true},
-        {"a tune while an answer 1.5 s late is still coming", "Yaesu", fast, {30}, -1, false, {},
-         0, 0, 0, 0, {}, true},
-        {"a tune while an answer 1.5 s late is still coming", "Kenwood", fast, {30}, -1, false,
-         {}, 0, 0, 0, 0, {}, true},
-        {"an answer lost", "Kenwood 2", fast, {}, -1, false, {}, 0, 0, 0, 0,
-         [](LineRig& r) { r.silentOne = 7; }, false, 40},
+        {"a tune while an answer 1.5 s late is still coming",
+         "Yaesu",
+         fast,
+         {30},
+         -1,
+         false,
+         {},
+         0,
+         0,
+         0,
+         0,
+         {},
+         true},
+        {"a tune while an answer 1.5 s late is still coming",
+         "Kenwood",
+         fast,
+         {30},
+         -1,
+         false,
+         {},
+         0,
+         0,
+         0,
+         0,
+         {},
+         true},
+        {"an answer lost",
+         "Kenwood 2",
+         fast,
+         {},
+         -1,
+         false,
+         {},
+         0,
+         0,
+         0,
+         0,
+         [](LineRig& r) { r.silentOne = 7; },
+         false,
+         40},
         // A rig that takes every query in turn and answers each 2.5 s after it.
         {"every answer 2.5 s late, in turn", "Kenwood 2", fast, {50}},
         {"every answer 2.5 s late, in turn", "Icom", fast, {50}},
@@ -762,22 +882,33 @@ TEST_F(RigPollLineTest, WhatHappensWhileATuneWaitsForTheExchangeInFlight) {
         bool polling;
     };
     const Row rows[] = {
-        {"a second spot click", [&] { click(49); click(48); },
+        {"a second spot click",
+         [&] {
+             click(49);
+             click(48);
+         },
          "MD3;FA00007030000;MD2;FA00014200000;", "DL1XX", true},
-        {"two mode buttons 80 ms apart", [&] {
+        {"two mode buttons 80 ms apart",
+         [&] {
              mode("CW");
              t.clock().advance(80);
              mode("USB");
-         }, "MD3;MD2;", "", true},
-        {"a tune to 7.200, then CW", [&] {
+         },
+         "MD3;MD2;", "", true},
+        {"a tune to 7.200, then CW",
+         [&] {
              tuneTo(7.2f);
              mode("CW");
-         }, "MD1;FA00007200000;MD3;", "", true},
-        {"the command test's raw send", [&] {
+         },
+         "MD1;FA00007200000;MD3;", "", true},
+        {"the command test's raw send",
+         [&] {
              click(49);
              t.app().forms().frmFrequencyTest().Command1_Click();
-         }, "MD3;FA00007030000;FA00028475000;", "K1ABC", true},
-        {"typing in the call box", [&] {
+         },
+         "MD3;FA00007030000;FA00028475000;", "K1ABC", true},
+        {"typing in the call box",
+         [&] {
              click(49);
              settle();  // the click's Tab moves on from the call box
              out.activateWindow();
@@ -786,19 +917,26 @@ TEST_F(RigPollLineTest, WhatHappensWhileATuneWaitsForTheExchangeInFlight) {
              settle();
              out.txtCall->setText(QString());
              type(QStringLiteral("W1XYZ"));
-         }, "MD3;FA00007030000;", "W1XYZ", true},
-        {"End Test", [&] {
+         },
+         "MD3;FA00007030000;", "W1XYZ", true},
+        {"End Test",
+         [&] {
              click(49);
              w().Command2_Click();
-         }, "", "K1ABC", false},
-        {"Test", [&] {
+         },
+         "", "K1ABC", false},
+        {"Test",
+         [&] {
              click(49);
              w().Command1_Click();
-         }, "", "K1ABC", true},
-        {"a model change", [&] {
+         },
+         "", "K1ABC", true},
+        {"a model change",
+         [&] {
              click(49);
              choose("Elecraft");
-         }, "", "K1ABC", false},
+         },
+         "", "K1ABC", false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -864,7 +1002,8 @@ TEST_F(RigPollLineTest, AWindowClosedWhileATuneWaitsTakesItsCommandsWithIt) {
         }
         EXPECT_FALSE(written->contains("FA00007030000;"));
         for (const auto& m : t.dialogs().messages())
-            EXPECT_FALSE(m.title.startsWith(QLatin1String("Error Changing"))) << m.text.toStdString();
+            EXPECT_FALSE(m.title.startsWith(QLatin1String("Error Changing")))
+                << m.text.toStdString();
     }
 }
 
@@ -878,12 +1017,9 @@ TEST_F(RigPollLineTest, TenMinutesOfNoiseKeepTheLineBoundedAndThePollGoing) {
         bool silent;       // the rig says nothing itself
         bool readThrough;
     };
-    const Row rows[] = {{"Ten Tec Orion", 280, false, true},
-                        {"Kenwood", 48, false, true},
-                        {"Ten Tec Orion", 280, true, false},
-                        {"Icom", 48, true, false},
-                        {"Yaesu", 24, false, false},
-                        {"Yaesu 990", 24, true, false}};
+    const Row rows[] = {{"Ten Tec Orion", 280, false, true}, {"Kenwood", 48, false, true},
+                        {"Ten Tec Orion", 280, true, false}, {"Icom", 48, true, false},
+                        {"Yaesu", 24, false, false},         {"Yaesu 990", 24, true, false}};
     std::map<std::string, Answers> rigs;
     for (const Model& m : models()) rigs.emplace(m.name, m.answers);
     for (const Row& r : rows) {
@@ -984,8 +1120,7 @@ TEST_F(RigPollLineTest, TestWhileABlockIsComingNeverReadsItsRestAsANewBlock) {
             rig.ticked(port);
             const QString f = w().lblFreq->Caption();
             // The wake-up bytes Test sends move this rig, as any bytes but its query do.
-            ASSERT_TRUE(f == u"No Response" || f == u"14.02500" ||
-                        (rig.moved() && f == u"7.03000"))
+            ASSERT_TRUE(f == u"No Response" || f == u"14.02500" || (rig.moved() && f == u"7.03000"))
                 << f.toStdString() << " at tick " << ticks;
             ASSERT_TRUE(toLog().isEmpty() || toLog() == u"14.025" ||
                         (rig.moved() && toLog() == u"7.030"))

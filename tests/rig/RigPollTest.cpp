@@ -27,7 +27,7 @@ class RigPollTest : public RigPollFixture {
         rig->clearReceived();
         ASSERT_TRUE(w().comComm1->waitForBytes(2000));
         ASSERT_TRUE(w().line().awaiting());
-        tick();
+        readAnswer();
     }
     // One whole poll after a receive tick: send, answer, read.
     void poll(qsizetype queryBytes) {

@@ -219,7 +219,8 @@ TEST_F(RigTuneTest, ADeviceGoneAsACommandGoesOutEndsPollingAsThePollDoes) {
     EXPECT_FALSE(w().comComm1->PortOpen());
     EXPECT_TRUE(w().Command1->isEnabled());
     EXPECT_EQ(w().lblFreq->Caption(), QString());
-    EXPECT_TRUE(w().lblUnProcess->Caption().startsWith(QStringLiteral("** Connection to rig ended")))
+    EXPECT_TRUE(
+        w().lblUnProcess->Caption().startsWith(QStringLiteral("** Connection to rig ended")))
         << w().lblUnProcess->Caption().toStdString();
     EXPECT_EQ(t.beeper().count(), 1);
 }

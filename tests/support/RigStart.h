@@ -36,14 +36,27 @@ inline int startBytes(const QString& model, bool sendTick) {
     const int f = int(row->frequencyQuery.size()), m = int(row->modeQuery.size());
     int query = 0;
     switch (row->query) {
-        case rig::QueryStyle::TextBoth: query = f + m; break;
-        case rig::QueryStyle::HexPairsAlternate6: query = 6; break;
-        case rig::QueryStyle::HexPairsAlternate3: query = 3; break;
-        case rig::QueryStyle::TextAlternate: query = std::min(f, m); break;
-        case rig::QueryStyle::HexPairs5: query = 5; break;
-        case rig::QueryStyle::TextCrBoth: query = (f ? f + 1 : 0) + (m ? m + 1 : 0); break;
+        case rig::QueryStyle::TextBoth:
+            query = f + m;
+            break;
+        case rig::QueryStyle::HexPairsAlternate6:
+            query = 6;
+            break;
+        case rig::QueryStyle::HexPairsAlternate3:
+            query = 3;
+            break;
+        case rig::QueryStyle::TextAlternate:
+            query = std::min(f, m);
+            break;
+        case rig::QueryStyle::HexPairs5:
+            query = 5;
+            break;
+        case rig::QueryStyle::TextCrBoth:
+            query = (f ? f + 1 : 0) + (m ? m + 1 : 0);
+            break;
         case rig::QueryStyle::None:
-        case rig::QueryStyle::Other: break;
+        case rig::QueryStyle::Other:
+            break;
     }
     return int(row->wakeUp.size()) + (sendTick ? query : 0);
 }
