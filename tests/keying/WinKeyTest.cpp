@@ -522,8 +522,9 @@ TEST_F(WinKeyTest, AKeyerSentTextIsAskedOnTheClockUntilItReportsIdle) {
             EXPECT_LE(toldAfter, 3000);
         }
         // Once it reports idle, or has been told of, nothing more is asked. The silent one stays
-        // silent: a watch that went on would ask it every 2 s.
-        if (c.answering) emu.setStatus(0);
+        // silent: a watch that went on would ask it every 2 s. The idle status is read in before
+        // the clock moves: a busy machine may hold it on its way.
+        if (c.answering) keyerSays(0);
         t.clock().advance(1000);
         emu.clear();
         t.clock().advance(6000);
