@@ -164,6 +164,15 @@ void WavePlayer::close() {
     openPath_.clear();
 }
 
+bool SinkPlayedOut(const SinkReading& r, qint64 lengthUs, qint64 nowMs, qint64& idleSinceMs) {
+    if (!r.allWritten || !r.idle) {
+        idleSinceMs = -1;
+        return false;
+    }
+    if (idleSinceMs < 0) idleSinceMs = nowMs;
+    return nowMs - idleSinceMs >= kSinkPeriodMs && r.playedUs >= lengthUs;
+}
+
 void WaitWhilePlaying(WavePlayer& player, Clock& clock, qint64 limitMs) {
     const qint64 start = clock.tickMs();
     while (player.Mode() == mci::kPlaying) {
@@ -250,19 +259,15 @@ class QtWavePlayer : public WavePlayer {
         if (error == QAudio::OpenError || error == QAudio::IOError || error == QAudio::FatalError)
             return true;
         feed();
-        if (written_ < data_.size() || sink_->state() != QAudio::IdleState) {
-            idleSince_ = -1;
-            return false;
-        }
-        // The sink plays out what it took within its latency (which the played time allows
-        // for) and at least about a period; the transmitter waits that long.
-        if (idleSince_ < 0) idleSince_ = clock().tickMs();
-        return clock().tickMs() - idleSince_ >= kSinkPeriodMs &&
-               sink_->processedUSecs() >= format_.durationForBytes(data_.size());
+        SinkReading reading;
+        reading.allWritten = written_ >= data_.size();
+        reading.idle = sink_->state() == QAudio::IdleState;
+        reading.playedUs = sink_->processedUSecs();
+        return SinkPlayedOut(reading, format_.durationForBytes(data_.size()), clock().tickMs(),
+                             idleSince_);
     }
 
   private:
-    static constexpr qint64 kSinkPeriodMs = 30;
     // The server holds at most this much ahead (it keeps 4 MiB at the most); the rest of a long
     // recording follows as it plays.
     static constexpr qint64 kAheadBytes = 2 * 1024 * 1024;

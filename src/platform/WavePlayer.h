@@ -117,6 +117,20 @@ class WavePlayer {
     QString openPath_;
 };
 
+// What a sound sink that is pushed the samples says of them, read without the event loop.
+struct SinkReading {
+    bool allWritten = false;  // every sample has been handed to the sink
+    bool idle = false;        // the stream is drained: the sink has taken the last sample
+    qint64 playedUs = 0;      // its played time, which allows for what the sink itself holds
+};
+// How long a drained sink is held at least: about one period of the sound server.
+constexpr qint64 kSinkPeriodMs = 30;
+// Whether the sound has come out: drained for a period at least, and played for the whole
+// length. A drained stream alone is not enough: a sink with a long latency still holds up to a
+// few hundred milliseconds of the tail when it takes the last sample. idleSinceMs (the clock's
+// time the sink was first seen drained, -1 while not) is kept by the caller between readings.
+bool SinkPlayedOut(const SinkReading& reading, qint64 lengthUs, qint64 nowMs, qint64& idleSinceMs);
+
 // Holds the thread, letting no event run, while the player plays, and never longer than limitMs:
 // a long or broken recording cannot freeze the program.
 constexpr qint64 kLongestPromptWaitMs = 5000;
