@@ -12,10 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAudioDevice>
+#include <QAudioSink>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMediaDevices>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -30,6 +33,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <iostream>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -259,11 +263,16 @@ class MonitorWatch {
     std::atomic<double> firstSound_{-1}, lastSound_{-1};
 };
 
+// Set in the child process of the killed-server test.
+const char* const kChildVariable = "QUILLFEN_SOUND_CHILD";
+
 // One server for the whole program, started before the first test and named before Qt's audio
 // first looks for one.
 class SoundServerEnvironment : public ::testing::Environment {
   public:
     void SetUp() override {
+        // The child of the killed-server test plays on the server its parent names.
+        if (qEnvironmentVariableIsSet(kChildVariable)) return;
         server = std::make_unique<SoundServer>();
         if (server->ready()) qputenv("PULSE_SERVER", server->address().toUtf8());
     }
@@ -533,6 +542,93 @@ TEST_F(RealVoiceKeyer, EscTypedDuringTheFreezeStopsTheMessageOnceTheWindowAnswer
     }
     EXPECT_FALSE(t.keying().lineDown());
     EXPECT_NE(t.app().forms().PhoneFrm().MMControl1->Mode(), mci::kPlaying);
+}
+
+// The voice keyer in a process of its own, for the parent below: it connects to the sound
+// server, says "ready", keys F1 when a line arrives on its input, and says each push-to-talk
+// change and when F1 returned. Disabled: only the parent runs it.
+TEST(RealVoiceKeyerChild, DISABLED_KeysF1WhenToldAndSaysWhatItKeyed) {
+    test::TestApp t;
+    t.app().startup().WorkingFolder = t.work();
+    PhoneFrm& ph = t.app().forms().PhoneFrm();
+    QtWavePlayers players(t.clock());
+    ph.MMControl1 = players.create();
+    test::writeBytes(t.path(QStringLiteral("cq.wav")), test::toneWave(1000, 440, 8000, 0.5));
+    ph.Text1->setText(t.path(QStringLiteral("cq.wav")));
+    ph.Text10->setText(QStringLiteral("0"));
+    ph.Option3->setValue(true);
+    auto say = [](const char* what) {
+        std::printf("%s\n", what);
+        std::fflush(stdout);
+    };
+    t.keying().afterSet = [&](size_t i) {
+        say(t.keying().changes()[i].down() ? "keyed" : "dropped");
+    };
+    // Connected before the server stops, as a program that has played before is.
+    {
+        QAudioFormat format;
+        format.setSampleRate(8000);
+        format.setChannelCount(1);
+        format.setSampleFormat(QAudioFormat::Int16);
+        QAudioSink warm(QMediaDevices::defaultAudioOutput(), format);
+        if (!warm.start()) say("no sound device");
+        warm.stop();
+    }
+    say("ready");
+    std::string line;
+    std::getline(std::cin, line);
+    ph.FKeyPhone(112);
+    say("returned");
+    t.clock().advance(5000);
+    QCoreApplication::processEvents();
+    say(ph.PushToTalkUp() ? "still keyed" : "done");
+}
+
+// A server stopped at F1 and killed while it stands: Qt's start of the device then waits for a
+// stream that can no longer come (the window stays frozen until the program is ended), so the
+// voice keyer runs in a child process on a server of its own. The transmitter is never keyed.
+TEST_F(RealWavePlayer, AServerKilledWhileItStandsAtF1NeverKeysTheTransmitter) {
+    SoundServer doomed;
+    ASSERT_TRUE(doomed.ready()) << doomed.reason().toStdString();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PULSE_SERVER"), doomed.address());
+    env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=RealVoiceKeyerChild.*")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    QByteArray said;
+    auto waitToSay = [&](const QByteArray& what, int ms) {
+        return QTest::qWaitFor(
+                   [&] {
+                       said += child.readAllStandardOutput();
+                       return said.contains(what + '\n') || child.state() == QProcess::NotRunning;
+                   },
+                   ms) &&
+               said.contains(what + '\n');
+    };
+    ASSERT_TRUE(waitToSay("ready", 30000)) << said.constData();
+    doomed.signal(SIGSTOP);
+    child.write("F1\n");
+    // F1 is held by the server that stands still.
+    EXPECT_FALSE(waitToSay("returned", 1000)) << said.constData();
+    doomed.signal(SIGKILL);
+    doomed.signal(SIGCONT);
+    // Whether or not the start ever returns, nothing is keyed for a sound that cannot come.
+    const bool returned = waitToSay("returned", 3000);
+    if (returned) {
+        EXPECT_TRUE(waitToSay("done", 10000)) << said.constData();
+    }
+    std::printf("[ timing ] killed while standing: F1 %s\n",
+                returned ? "returned" : "still frozen 3 s later");
+    EXPECT_FALSE(said.contains("keyed\n")) << said.constData();
+    if (child.state() != QProcess::NotRunning) {
+        child.kill();
+        child.waitForFinished(5000);
+    }
 }
 
 }  // namespace
