@@ -51,10 +51,19 @@ class WinKeyTest : public ::testing::Test {
         t.winKey().calls.clear();
         t.winKey().times.clear();
     }
+    // Waits until every status request the program wrote has reached the keyer: on a busy
+    // machine one sent just before a status came in may still be on its way, and would be
+    // counted as asked later.
+    void requestsArrived() {
+        const auto& driver = dynamic_cast<const SerialWinKeyDriver&>(t.winKey().real());
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return emu.statusRequests() >= driver.statusRequests(); }, 3000));
+    }
     // Makes the keyer report the flags and waits until the driver has taken them in.
     void keyerSays(quint8 flags) {
         emu.setStatus(flags);
         EXPECT_TRUE(QTest::qWaitFor([&] { return t.winKey().wk_getstatus() == flags; }, 3000));
+        requestsArrived();
         emu.clear();
     }
 
@@ -503,6 +512,7 @@ TEST_F(WinKeyTest, AKeyerSentTextIsAskedOnTheClockUntilItReportsIdle) {
             QTest::qWaitFor([&] { return emu.textAndCommands() == QByteArray("TEST"); }, 3000));
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return t.winKey().wk_getstatus() == c.statusAfterText; }, 3000));
+        requestsArrived();
         emu.clear();
         const qint64 sent = t.clock().tickMs();
         qint64 toldAfter = -1;
@@ -523,12 +533,14 @@ TEST_F(WinKeyTest, AKeyerSentTextIsAskedOnTheClockUntilItReportsIdle) {
         }
         // Once it reports idle, or has been told of, nothing more is asked. The silent one stays
         // silent: a watch that went on would ask it every 2 s. The idle status is read in before
-        // the clock moves: a busy machine may hold it on its way.
+        // the clock moves, and the reads are counted at the program: on a busy machine the status
+        // and a request sent just before it may both still be on their way.
         if (c.answering) keyerSays(0);
         t.clock().advance(1000);
         emu.clear();
+        const int reads = t.winKey().statusReads;
         t.clock().advance(6000);
-        EXPECT_FALSE(emu.waitForBytes(1, 150));
+        EXPECT_EQ(t.winKey().statusReads, reads);
     }
 }
 

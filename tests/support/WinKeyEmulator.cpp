@@ -110,6 +110,7 @@ void WinKeyEmulator::take(quint8 b, QByteArray& out) {
     }
     if (b < 0x20) {
         if (b == 0x15) {
+            ++statusRequests_;
             quint8 flags = status_;
             if (xoffRequests_ > 0) {
                 --xoffRequests_;
@@ -194,6 +195,11 @@ void WinKeyEmulator::answerAgain() {
 
 void WinKeyEmulator::unplug() {
     pty_.end();
+}
+
+int WinKeyEmulator::statusRequests() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return statusRequests_;
 }
 
 QByteArray WinKeyEmulator::received() const {
