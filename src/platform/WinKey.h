@@ -99,6 +99,8 @@ class SerialWinKeyDriver : public WinKeyDriver {
     // Status requests written to the keyer since the driver was made: a test waits for as many
     // to have reached its keyer before it counts what the program asks next.
     int statusRequests() const { return statusRequests_; }
+    // A status request went out and its answer has not been taken in yet.
+    bool awaitingAnswer() const { return unanswered_; }
 
   private:
     qint32 send(std::initializer_list<quint8> bytes);

@@ -62,6 +62,8 @@ class WinKeyEmulator {
     std::vector<Byte> log() const;
     // Status requests taken in since it started (clear() leaves the count).
     int statusRequests() const;
+    // Bytes it sent that wait at the program's end, unread; -1 when that cannot be told.
+    int waitingAtProgram() const;
     // Waits (real time, bounded) until at least `count` bytes have arrived.
     bool waitForBytes(int count, int ms = 3000) const;
     void clear();
