@@ -45,7 +45,9 @@ quint16 parallelAddress(const TextBox* box) {
 }  // namespace
 
 PhoneFrm::PhoneFrm(App& app)
-    : Form(app.platform(), QStringLiteral("PhoneFrm"), Border::Fixed), app_(app) {
+    : Form(app.platform(), QStringLiteral("PhoneFrm"), Border::Fixed),
+      app_(app),
+      lead_(app.platform().clock) {
     setCaption(QStringLiteral("Phone Wave Selections"));
     // No close box: Done hides the window, which lives for the whole run.
     setWindowFlag(Qt::WindowCloseButtonHint, false);
@@ -185,6 +187,8 @@ void PhoneFrm::wireHandlers() {
     Command11->Click = [this] { Command11_Click(); };
     Timer1->Tick = [this] { Timer1_Timer(); };
     tmrRepeat->Tick = [this] { tmrRepeat_Timer(); };
+    lead_.setInterval(kLeadMs);
+    lead_.Tick = [this] { playAfterLead(); };
 }
 
 // ---- load and unload
@@ -202,6 +206,7 @@ void PhoneFrm::Form_Unload(int& Cancel) {
     Q_UNUSED(Cancel);
     Timer1->setEnabled(false);
     tmrRepeat->setEnabled(false);
+    lead_.setEnabled(false);
     try {
         MMControl1->setCommand(QStringLiteral("Close"));
     } catch (const Error&) {
@@ -234,6 +239,16 @@ void PhoneFrm::FKeyPhone(int KeyCode) {
         return;
     }
     try {
+        // The sound device is readied before the transmitter is keyed: a sound server that stands
+        // still holds this call, and the window with it, but not a keyed transmitter with nothing
+        // to send. A device that cannot be readied keys nothing, told as a failed play is told.
+        p.setCommand(QStringLiteral("Cue"));
+    } catch (const Error&) {
+        abandonPlay();
+        platform().beeper.beep();
+        return;
+    }
+    try {
         if (!raisePushToTalk()) {
             // A line that would not go up: nothing goes out on a transmitter that may not be
             // keyed, and the operator is told which keying failed.
@@ -241,8 +256,11 @@ void PhoneFrm::FKeyPhone(int KeyCode) {
             reportInvalidPort();
             return;
         }
-        p.setCommand(QStringLiteral("play"));
-        Timer1->setEnabled(true);
+        // The sound follows the lead on a timer, so keys typed while the device was readied (an
+        // Esc) are handled first. The end of an earlier message is not watched meanwhile.
+        Timer1->setEnabled(false);
+        lead_.setEnabled(false);
+        lead_.setEnabled(true);
     } catch (const Error&) {
         // Silent, except that a transmitter keyed for a message that will not play is unkeyed
         // at once, with a beep to say why nothing went out.
@@ -252,9 +270,22 @@ void PhoneFrm::FKeyPhone(int KeyCode) {
     }
 }
 
+void PhoneFrm::playAfterLead() {
+    lead_.setEnabled(false);
+    try {
+        MMControl1->setCommand(QStringLiteral("play"));
+        Timer1->setEnabled(true);
+    } catch (const Error&) {
+        const bool wasUp = PushToTalkUp();
+        abandonPlay();
+        if (wasUp) platform().beeper.beep();
+    }
+}
+
 void PhoneFrm::abandonPlay() {
     dropPushToTalk();
     Timer1->setEnabled(false);
+    lead_.setEnabled(false);
     try {
         MMControl1->setCommand(QStringLiteral("Close"));
     } catch (const Error&) {
@@ -262,12 +293,16 @@ void PhoneFrm::abandonPlay() {
 }
 
 bool PhoneFrm::StopPlayback() {
-    const bool busy = MMControl1->Mode() == mci::kPlaying || PushToTalkUp();
+    const bool waiting = lead_.Enabled();
+    const bool busy = MMControl1->Mode() == mci::kPlaying || PushToTalkUp() || waiting;
     if (!busy) return false;
-    if (MMControl1->Mode() == mci::kPlaying) MMControl1->setCommand(QStringLiteral("Stop"));
+    if (MMControl1->Mode() == mci::kPlaying || waiting)
+        MMControl1->setCommand(QStringLiteral("Stop"));
     // Released now rather than at the next tick: the transmitter is the operator's again the
-    // moment Esc is pressed. No repeat is armed for a message that was stopped.
+    // moment Esc is pressed. No repeat is armed for a message that was stopped, and one still
+    // waiting for its lead never starts.
     Timer1->setEnabled(false);
+    lead_.setEnabled(false);
     dropPushToTalk();
     return true;
 }

@@ -7,8 +7,12 @@
 // Push-to-talk is never left keyed: the window remembers each line it raised (which signal on
 // which port, which parallel address) and drops exactly those when playback ends, when a play
 // fails after raising them (with a beep), when Esc stops the message, before its port is closed,
-// and when it unloads, whatever the boxes and options say by then. The recording is opened before
-// any line goes up, and a line that cannot be raised plays nothing and says so.
+// and when it unloads, whatever the boxes and options say by then. The recording is opened and
+// the sound device readied (the call that waits for a sound server standing still) before any
+// line goes up: a transmitter is keyed only once sound can come out, and the sound starts a
+// short lead later, so the first syllable is not cut while the transmitter switches over. A
+// device that cannot be readied keys nothing, and a line that cannot be raised plays nothing;
+// both say so.
 #pragma once
 
 #include "platform/ChoiceControls.h"
@@ -58,9 +62,14 @@ class PhoneFrm : public Form {
     void ClosePushToTalkPort();
     // Lines raised and not yet dropped.
     bool PushToTalkUp() const { return !raised_.empty(); }
-    // Esc: stops the message and releases push-to-talk at once; false when nothing played and
-    // nothing was keyed.
+    // Esc: stops the message (one waiting for its lead included) and releases push-to-talk at
+    // once; false when nothing played and nothing was keyed.
     bool StopPlayback();
+    // From keying push-to-talk to the first sample: a transceiver switches over from receive in a
+    // few tens of milliseconds.
+    static constexpr int kLeadMs = 50;
+    // A message keyed and waiting for its lead to pass.
+    bool LeadPending() const { return lead_.Enabled(); }
 
     // ---- handlers
     void Form_Load() override;
@@ -93,11 +102,14 @@ class PhoneFrm : public Form {
     // no line (an address that is none).
     bool raisePushToTalk();
     void abandonPlay();
+    // The lead has passed: the cued message starts.
+    void playAfterLead();
     void dropPushToTalk();
     TextBox* waveBox(int keyCode) const;
 
     App& app_;
     std::vector<RaisedLine> raised_;
+    KitTimer lead_;
 };
 
 }  // namespace qf

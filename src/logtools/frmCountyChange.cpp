@@ -3,36 +3,12 @@
 #include "app/App.h"
 #include "app/Forms.h"
 #include "common/ScreenScaling.h"
-#include "logging/ContactRules.h"
 #include "logging/TextBoxState.h"
 #include "logging/TypeAhead.h"
 #include "logtools/EditContactDialog.h"
-#include "platform/Colors.h"
 #include "platform/Error.h"
 
 namespace qf {
-
-bool CheckCountyBox(App& app, const TextBox& box, Label& mark) {
-    auto& flags = app.run().EntryCheckFlags;
-    mark.setVisible(false);
-    flags.BadCountyFlag = 1;
-    if (IsKnownCounty(app.tables().counties, box.Text())) flags.BadCountyFlag = 0;
-    if (flags.BadCountyFlag == 0) return true;
-    app.platform().beeper.beep();
-    mark.setVisible(true);
-    return false;
-}
-
-Label* addInvalidMark(Form& form, double left, double top) {
-    Label* m = form.add<Label>(QStringLiteral("Label2"), QStringLiteral("   Invalid!"));
-    m->Move(left, top, 900, 255);
-    m->setBackColor(kDarkRed);
-    m->setForeColor(kWhite);
-    m->setFontName(QStringLiteral("Arial"));
-    m->setFontSize(8.25);
-    m->setVisible(false);
-    return m;
-}
 
 void CountyBoxKeyPress(App& app, TextBox& box, int& KeyAscii,
                        CountyTypeAheadRule::KeyCase keyCase) {

@@ -6,6 +6,7 @@
 // Opened modally by the in-state window's "Cha&nge County" and unloaded after.
 #pragma once
 
+#include "logging/CountyCheck.h"
 #include "logging/TypeAhead.h"
 #include "platform/Controls.h"
 
@@ -36,14 +37,6 @@ class frmCountyChange : public Form {
 
     App& app_;
 };
-
-// The county check both county dialogs run: the box's text, untrimmed, must be an abbreviation
-// of the county table, ignoring case. Hides the mark first; on failure beeps and shows it.
-// Sets BadCountyFlag either way. True when the county passed.
-bool CheckCountyBox(App& app, const TextBox& box, Label& mark);
-
-// "   Invalid!" in white on dark red, as both dialogs show it right of their box.
-Label* addInvalidMark(Form& form, double left, double top);
 
 // A key other than Enter in either dialog's county box: a double quote is dropped, and the rest
 // go through the county type-ahead, completing from the last table row up, a blank at the start

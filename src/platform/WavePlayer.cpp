@@ -97,11 +97,24 @@ void WavePlayer::setCommand(const QString& command) {
         close();
     } else if (c == QLatin1String("stop")) {
         if (!open_) throw Error(mci::kNotOpenError, QStringLiteral("The device is not open."));
-        if (started_) stopSound();
+        if (started_ || cued_) stopSound();
+        cued_ = false;
         stopped_ = true;
+    } else if (c == QLatin1String("cue")) {
+        if (!open_) throw Error(mci::kNotOpenError, QStringLiteral("The device is not open."));
+        if (started_ || cued_) stopSound();
+        started_ = cued_ = false;
+        stopped_ = true;
+        if (!cueSound(info_, openPath_))
+            throw Error(mci::kDeviceFailed,
+                        QStringLiteral("The sound device could not be started."));
+        cued_ = true;
     } else if (c == QLatin1String("play")) {
         if (!open_) throw Error(mci::kNotOpenError, QStringLiteral("The device is not open."));
         if (started_) stopSound();
+        // An uncued play readies the device here; one that fails leaves the length to the clock.
+        if (!cued_) (void)cueSound(info_, openPath_);
+        cued_ = false;
         started_ = true;
         stopped_ = false;
         startSound(info_, openPath_);
@@ -145,10 +158,19 @@ void WavePlayer::open() {
 }
 
 void WavePlayer::close() {
-    if (open_ && started_) stopSound();
-    open_ = started_ = stopped_ = false;
+    if (open_ && (started_ || cued_)) stopSound();
+    open_ = cued_ = started_ = stopped_ = false;
     info_ = {};
     openPath_.clear();
+}
+
+bool SinkPlayedOut(const SinkReading& r, qint64 lengthUs, qint64 nowMs, qint64& idleSinceMs) {
+    if (!r.allWritten || !r.idle) {
+        idleSinceMs = -1;
+        return false;
+    }
+    if (idleSinceMs < 0) idleSinceMs = nowMs;
+    return nowMs - idleSinceMs >= kSinkPeriodMs && r.playedUs >= lengthUs;
 }
 
 void WaitWhilePlaying(WavePlayer& player, Clock& clock, qint64 limitMs) {
@@ -170,12 +192,13 @@ class QtWavePlayer : public WavePlayer {
     ~QtWavePlayer() override { stopSound(); }
 
   protected:
-    void startSound(const WaveInfo& info, const QString& path) override {
+    bool cueSound(const WaveInfo& info, const QString& path) override {
         stopSound();
+        data_.clear();
         QFile f(path);
-        if (!f.open(QIODevice::ReadOnly) || !f.seek(info.dataOffset)) return;
+        if (!f.open(QIODevice::ReadOnly) || !f.seek(info.dataOffset)) return false;
         data_ = f.read(info.dataBytes);
-        if (data_.isEmpty()) return;  // nothing to hear, and no drain would ever say so
+        if (data_.isEmpty()) return true;  // nothing to hear, and no drain would ever say so
         QAudioFormat format;
         format.setSampleRate(info.sampleRate);
         format.setChannelCount(info.channels);
@@ -192,16 +215,25 @@ class QtWavePlayer : public WavePlayer {
                 break;
         }
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        if (device.isNull()) return;  // no sound system: the state goes on by the clock
+        if (device.isNull()) return false;  // no sound system
         sink_ = std::make_unique<QAudioSink>(device, format);
         // Pushed by us, not pulled by the sink's timer: the sound goes out whether or not events
         // run, and the whole recording is with the server at once (a busy program leaves no gap).
+        // This is the call that waits for the server, with no bound Qt lets us set.
         pushed_ = sink_->start();
-        if (!pushed_) {
-            sink_.reset();
-            return;
+        const QAudio::Error error = sink_->error();
+        if (!pushed_ || error == QAudio::OpenError || error == QAudio::IOError ||
+            error == QAudio::FatalError) {
+            stopSound();
+            return false;
         }
         format_ = format;
+        return true;
+    }
+    void startSound(const WaveInfo&, const QString&) override {
+        // The device was readied by the cue before this (the player's or the caller's); one that
+        // failed, or a recording without samples, leaves the end to the clock.
+        if (!pushed_) return;
         written_ = 0;
         idleSince_ = -1;
         feed();
@@ -227,19 +259,15 @@ class QtWavePlayer : public WavePlayer {
         if (error == QAudio::OpenError || error == QAudio::IOError || error == QAudio::FatalError)
             return true;
         feed();
-        if (written_ < data_.size() || sink_->state() != QAudio::IdleState) {
-            idleSince_ = -1;
-            return false;
-        }
-        // The sink plays out what it took within its latency (which the played time allows
-        // for) and at least about a period; the transmitter waits that long.
-        if (idleSince_ < 0) idleSince_ = clock().tickMs();
-        return clock().tickMs() - idleSince_ >= kSinkPeriodMs &&
-               sink_->processedUSecs() >= format_.durationForBytes(data_.size());
+        SinkReading reading;
+        reading.allWritten = written_ >= data_.size();
+        reading.idle = sink_->state() == QAudio::IdleState;
+        reading.playedUs = sink_->processedUSecs();
+        return SinkPlayedOut(reading, format_.durationForBytes(data_.size()), clock().tickMs(),
+                             idleSince_);
     }
 
   private:
-    static constexpr qint64 kSinkPeriodMs = 30;
     // The server holds at most this much ahead (it keeps 4 MiB at the most); the rest of a long
     // recording follows as it plays.
     static constexpr qint64 kAheadBytes = 2 * 1024 * 1024;

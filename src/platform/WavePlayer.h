@@ -10,6 +10,12 @@
 //   event run still sees the end, and a test clock moves the player on with everything else.
 // - Wait holds for the one command sent after it is set (as the control had it): a "play" sent
 //   with Wait set returns at the end of the recording.
+// - "Cue" readies the sound device for the open file without a sound: the part of starting that
+//   waits for the sound system, which a server that stands still holds for as long as it stands
+//   still. A device that cannot be readied is an Error (kDeviceFailed) and nothing is held. A
+//   "play" after it starts the sound at once; a "play" with nothing cued readies the device
+//   itself, and a device that fails then leaves the recording to count by the clock alone. So a
+//   caller that keys a transmitter cues first and keys only once the device has started.
 // - "Open" reads the file's header; a file that is missing, not a wave file, not plain PCM (or
 //   float) or at a rate outside 8000 to 192000 Hz is an Error, and nothing is open afterwards.
 //   The length is that of the samples the file really holds, whatever its header claims.
@@ -49,6 +55,7 @@ constexpr int kBadCommand = 30001;    // a command string it does not know
 constexpr int kNotOpenError = 30002;  // "play" or "Stop" with nothing open
 constexpr int kBadDevice = 30003;     // a device type other than "WaveAudio"
 constexpr int kCannotOpen = 30004;    // a file that is missing or cannot be played
+constexpr int kDeviceFailed = 30005;  // "Cue": the sound device could not be started
 }  // namespace mci
 
 // How long past its length a recording may still count as playing while the device has not
@@ -77,9 +84,17 @@ class WavePlayer {
     const QString& OpenFile() const { return openPath_; }
 
   protected:
-    // Starts the sound of the open file from its beginning and returns once the device has
-    // taken it; a failure of the sound alone does not change the state (the recording counts as
-    // playing for its length from the return).
+    // Readies the sound device for the open file without a sound, waiting as long as the sound
+    // system takes; false when it could not be readied (nothing is then held). A backend with
+    // nothing to ready says true.
+    virtual bool cueSound(const WaveInfo& info, const QString& path) {
+        Q_UNUSED(info);
+        Q_UNUSED(path);
+        return true;
+    }
+    // Starts the sound of the open file from its beginning (on the device cued for it, when it
+    // was) and returns once the device has taken it; a failure of the sound alone does not change
+    // the state (the recording counts as playing for its length from the return).
     virtual void startSound(const WaveInfo& info, const QString& path) = 0;
     virtual void stopSound() = 0;
     // Whether the device has played the whole of the sound started last. Asked on every reading
@@ -94,12 +109,27 @@ class WavePlayer {
     void close();
     Clock& clock_;
     bool open_ = false;
+    bool cued_ = false;
     bool started_ = false;
     bool stopped_ = false;
     qint64 startTick_ = 0;
     WaveInfo info_;
     QString openPath_;
 };
+
+// What a sound sink that is pushed the samples says of them, read without the event loop.
+struct SinkReading {
+    bool allWritten = false;  // every sample has been handed to the sink
+    bool idle = false;        // the stream is drained: the sink has taken the last sample
+    qint64 playedUs = 0;      // its played time, which allows for what the sink itself holds
+};
+// How long a drained sink is held at least: about one period of the sound server.
+constexpr qint64 kSinkPeriodMs = 30;
+// Whether the sound has come out: drained for a period at least, and played for the whole
+// length. A drained stream alone is not enough: a sink with a long latency still holds up to a
+// few hundred milliseconds of the tail when it takes the last sample. idleSinceMs (the clock's
+// time the sink was first seen drained, -1 while not) is kept by the caller between readings.
+bool SinkPlayedOut(const SinkReading& reading, qint64 lengthUs, qint64 nowMs, qint64& idleSinceMs);
 
 // Holds the thread, letting no event run, while the player plays, and never longer than limitMs:
 // a long or broken recording cannot freeze the program.

@@ -188,6 +188,11 @@ bool SerialWinKeyDriver::takeIn() {
     return status;
 }
 
+void SerialWinKeyDriver::askForStatus() {
+    port_->writeBytes(QByteArray(1, char(kRequestStatus)));
+    ++statusRequests_;
+}
+
 qint32 SerialWinKeyDriver::wk_getstatus() {
     if (!port_) return wk::kNotOpen;
     try {
@@ -216,7 +221,7 @@ qint32 SerialWinKeyDriver::wk_getstatus() {
             return std::max(status_, kAwaitingAnswer);
         }
         // The keyer says it is sending, or should have said so by now: ask it how it is.
-        port_->writeBytes(QByteArray(1, char(kRequestStatus)));
+        askForStatus();
         QElapsedTimer waited;
         waited.start();
         while (!takeIn()) {
@@ -252,7 +257,7 @@ void SerialWinKeyDriver::fallSilent() {
 void SerialWinKeyDriver::recheck() {
     if (!port_ || !silent_) return;
     try {
-        port_->writeBytes(QByteArray(1, char(kRequestStatus)));
+        askForStatus();
     } catch (const Error&) {
         return;  // a port that fails stays silent, and the message is dropped at once
     }
@@ -265,7 +270,7 @@ qint32 SerialWinKeyDriver::silentStatus() {
     if (clock_.tickMs() - askedSilentAt_ >= kSilentMs) {
         askedSilentAt_ = clock_.tickMs();
         try {
-            port_->writeBytes(QByteArray(1, char(kRequestStatus)));
+            askForStatus();
         } catch (const Error&) {
         }
     }

@@ -96,9 +96,15 @@ class SerialWinKeyDriver : public WinKeyDriver {
     qint32 wk_setmode(quint8 mode) override;
     bool answering() const override { return !silent_; }
     void recheck() override;
+    // Status requests written to the keyer since the driver was made: a test waits for as many
+    // to have reached its keyer before it counts what the program asks next.
+    int statusRequests() const { return statusRequests_; }
+    // A status request went out and its answer has not been taken in yet.
+    bool awaitingAnswer() const { return unanswered_; }
 
   private:
     qint32 send(std::initializer_list<quint8> bytes);
+    void askForStatus();
     // Takes in what the keyer has sent; true when a status byte was among it.
     bool takeIn();
     // The status of a keyer that stopped answering; asks it again every kSilentMs.
@@ -121,6 +127,7 @@ class SerialWinKeyDriver : public WinKeyDriver {
     bool silent_ = false;         // stopped answering: the status is unknown
     qint64 askedSilentAt_ = 0;    // the clock's time of the last request to a silent keyer
     bool rechecking_ = false;     // a silent keyer was asked again for a waiting message
+    int statusRequests_ = 0;
 };
 
 }  // namespace qf

@@ -5,6 +5,7 @@
 #include "common/KeyFilters.h"
 #include "common/QuotedFieldLine.h"
 #include "common/ScreenScaling.h"
+#include "logging/CountyCheck.h"
 #include "logging/Infrm.h"
 #include "logging/Outfrm.h"
 #include "platform/Error.h"
@@ -24,6 +25,8 @@ namespace {
 
 const QString kLoadFailureText = QStringLiteral("Error opening file");
 const QString kLoadFailureTitle = QStringLiteral("Error opeining file");
+// Done always stores this contest state; the county table is that state's.
+const QString kContestState = QStringLiteral("MN");
 
 // A sign, digits, an optional point and digits: what the number boxes and the offset question
 // accept as a number.
@@ -186,6 +189,7 @@ frmStationID::frmStationID(App& app)
         }
     }
     Text6->LostFocus = [this] { Text6_LostFocus(); };
+    lblCountyInvalid = addInvalidMark(*this, 3555, 870, QStringLiteral("lblCountyInvalid"));
 
     txtCategory = add<TextBox>(QStringLiteral("txtCategory"));
     txtCity = add<TextBox>(QStringLiteral("txtCity"));
@@ -429,6 +433,9 @@ void frmStationID::Option2_Click() {
 // ---- Done
 
 void frmStationID::Command1_Click() {
+    // A county the contest does not know would go into every contact and the submission file:
+    // it is refused before anything is stored, and the stored one stays.
+    if (!ownCountyPasses()) return;
     StationSettings& s = app_.station();
     // A number box whose text is no number ("89.691.87" after a typo, or empty) or a number
     // too large for the settings file keeps the stored value, with a beep and the stored value
@@ -441,7 +448,7 @@ void frmStationID::Command1_Click() {
             box->setText(shortest(stored));
         }
     }
-    s.ContestState = QStringLiteral("MN");
+    s.ContestState = kContestState;
     s.OutOfStateFlag = Option1->Value() ? 0 : 1;
     s.RoverFlag = Option4->Value() ? 1 : 0;
     s.OwnCall = Text1->Text();
@@ -467,6 +474,22 @@ void frmStationID::Command1_Click() {
         app_.forms().Infrm().Show();
     }
     Unload();
+}
+
+bool frmStationID::ownCountyPasses() {
+    if (!Option1->Value()) return true;  // out of the state the box is stored as typed
+    // The logging window's load reads the table again; here it is only the check's.
+    try {
+        LoadCountyTable(app_.tables().counties, kContestState, platform().files);
+    } catch (const Error&) {
+        // No table to judge by: the operator must still get to the log, and its load then
+        // reports the table.
+        return true;
+    }
+    if (app_.tables().counties.CountyCount == 0) return true;
+    if (CheckCountyBox(app_, *Text8, *lblCountyInvalid)) return true;
+    if (isVisible() && !unloaded()) Text8->SetFocus();
+    return false;
 }
 
 void frmStationID::setSharedPreferences() {

@@ -26,7 +26,7 @@ void CheckUTCOffset(StationSettings& settings, Platform& platform);
 
 class frmStationID : public Form {
     Q_OBJECT
-public:
+  public:
     explicit frmStationID(App& app);
 
     Image* Image1;
@@ -44,6 +44,8 @@ public:
     // Carry OwnCategory and OwnCity through the window without showing them.
     TextBox* txtCategory;
     TextBox* txtCity;
+    // Shown right of the county box when Done refuses an in-state station's county.
+    Label* lblCountyInvalid;
     Frame* Frame2;
     OptionButton* Option1;  // in the contest state: Yes
     OptionButton* Option2;  // No
@@ -65,7 +67,7 @@ public:
     void Option2_Click();
     void Text6_LostFocus();
 
-private:
+  private:
     void boxKeyPress(TextBox* box, int& KeyAscii);
     void Text2_KeyPress(int& KeyAscii);
     void reportLoadFailure();
@@ -75,6 +77,8 @@ private:
     void LoadCWSettings();
     void fillBoxes();
     void setSharedPreferences();
+    // In the state, the county must be one the contest knows, as "Change County" checks it.
+    bool ownCountyPasses();
 
     App& app_;
     bool hiddenBoxesFilled_ = false;

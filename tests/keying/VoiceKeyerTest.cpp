@@ -79,9 +79,11 @@ TEST_F(VoiceKeyerTest, F1RepeatsAfterItsPauseUntilAKeyInTheLoggingWindow) {
 
     const qint64 start = now();
     key(Qt::Key_F1);
-    ASSERT_EQ(t.sound().sounds().size(), 1u);
-    EXPECT_EQ(t.sound().sounds()[0].startMs, start);
     EXPECT_EQ(lines(), QStringList{QStringLiteral("890=3")});
+    t.clock().advance(PhoneFrm::kLeadMs);
+    settle();
+    ASSERT_EQ(t.sound().sounds().size(), 1u);
+    EXPECT_EQ(t.sound().sounds()[0].startMs, start + PhoneFrm::kLeadMs);
     EXPECT_EQ(t.app().run().VoiceRepeatActive, 1);
 
     // Push-to-talk drops within one 40 ms tick of the end; the message comes again 5 s later.
@@ -95,10 +97,11 @@ TEST_F(VoiceKeyerTest, F1RepeatsAfterItsPauseUntilAKeyInTheLoggingWindow) {
         EXPECT_EQ(rec().changes().back().value, 2);
         EXPECT_GE(dropped, begin + 1000);
         EXPECT_LE(dropped, begin + 1040);
-        t.clock().advance(static_cast<qint64>(dropped) + 5000 - now());
+        t.clock().advance(static_cast<qint64>(dropped) + 5000 + PhoneFrm::kLeadMs - now());
         settle();
         ASSERT_EQ(t.sound().sounds().size(), static_cast<size_t>(round) + 2);
-        EXPECT_EQ(t.sound().sounds().back().startMs, static_cast<qint64>(dropped) + 5000);
+        EXPECT_EQ(t.sound().sounds().back().startMs,
+                  static_cast<qint64>(dropped) + 5000 + PhoneFrm::kLeadMs);
     }
 
     // Any key stops the cycle; the message playing ends and drops the line.
@@ -112,10 +115,11 @@ TEST_F(VoiceKeyerTest, F1RepeatsAfterItsPauseUntilAKeyInTheLoggingWindow) {
     EXPECT_EQ(w.txtCall->Text(), QStringLiteral("A"));
 }
 
-// A sound server slow to take the stream holds the start call for 800 ms with the transmitter
-// keyed: the message is heard from the end of that call, so push-to-talk stays up until its
-// whole length has played from there, each time the repeat plays it again.
-TEST_F(VoiceKeyerTest, PushToTalkStaysUpUntilTheWholeMessageHasPlayedHoweverSlowTheStart) {
+// A sound server slow to take the stream holds the start of the sound device for 800 ms: the
+// transmitter is keyed only once the device has started, the sound follows the lead, and
+// push-to-talk stays up until the whole message has played from there, each time the repeat
+// plays it again.
+TEST_F(VoiceKeyerTest, PushToTalkIsKeyedOnlyOnceTheSoundDeviceHasStarted) {
     writeLog({});
     openOut();  // phone mode
     t.sound().setStartDelayMs(800);
@@ -126,15 +130,22 @@ TEST_F(VoiceKeyerTest, PushToTalkStaysUpUntilTheWholeMessageHasPlayedHoweverSlow
     key(Qt::Key_F1);
     for (size_t round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        ASSERT_EQ(t.sound().sounds().size(), round + 1);
-        const qint64 heard = t.sound().sounds().back().startMs;
         ASSERT_EQ(rec().changes().size(), 2 * round + 1);
         const double raised = rec().changes().back().ms;
         EXPECT_EQ(rec().changes().back().value, 3);
+        EXPECT_EQ(raised, static_cast<double>(t.sound().lastCuedMs()));
         if (round == 0) {
-            EXPECT_LE(raised, static_cast<double>(pressed) + 1);
+            EXPECT_EQ(raised, static_cast<double>(pressed) + 800);
         }
-        EXPECT_GE(static_cast<double>(heard), raised + 800);
+        // Nothing is heard before the lead has passed.
+        t.clock().advance(static_cast<qint64>(raised) + PhoneFrm::kLeadMs - 1 - now());
+        settle();
+        ASSERT_EQ(t.sound().sounds().size(), round);
+        t.clock().advance(1);
+        settle();
+        ASSERT_EQ(t.sound().sounds().size(), round + 1);
+        const qint64 heard = t.sound().sounds().back().startMs;
+        EXPECT_EQ(static_cast<double>(heard), raised + PhoneFrm::kLeadMs);
         // The last tick before the end still finds it playing, and the line up.
         t.clock().advance(heard + 999 - now());
         settle();
@@ -147,13 +158,75 @@ TEST_F(VoiceKeyerTest, PushToTalkStaysUpUntilTheWholeMessageHasPlayedHoweverSlow
         EXPECT_EQ(rec().changes().back().value, 2);
         EXPECT_GE(dropped, static_cast<double>(heard) + 1000);
         EXPECT_LE(dropped, static_cast<double>(heard) + 1040);
-        // The repeat pause counts from the drop, as before.
+        // The repeat pause counts from the drop, as before; the device is readied again.
         t.clock().advance(static_cast<qint64>(dropped) + 5000 - now());
         settle();
     }
     key(Qt::Key_Escape);
     EXPECT_EQ(t.app().run().VoiceRepeatActive, 0);
     EXPECT_TRUE(nothingKeyed());
+}
+
+// What happens while the sound device is being readied, or when it cannot be: nothing is keyed
+// for a device that did not start, and an Esc typed while the window could not answer stops the
+// message once it can, before a sound goes out.
+TEST_F(VoiceKeyerTest, WhileTheSoundDeviceStartsOrFailsTheTransmitterIsNotKeyedForNothing) {
+    writeLog({});
+    Outfrm& w = openOut();  // phone mode
+    ph().Text1->setText(wave(QStringLiteral("cq.wav"), 1000));
+    setup(QStringLiteral("0"), &PhoneFrm::Option3, QStringLiteral("5"));
+    const size_t shown = t.dialogs().shown().size();
+    // Typed while F1 waits on the device: the window system holds it until the window answers.
+    auto typeEsc = [&w] {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(w.txtCall,
+                                        new QKeyEvent(type, Qt::Key_Escape, Qt::NoModifier));
+    };
+    const struct {
+        const char* what;
+        bool fails;
+        bool esc;
+        int beeps;
+    } cases[] = {
+        {"the device does not start", true, false, 1},
+        {"Esc while it starts", false, true, 0},
+        {"the device does not start, and Esc", true, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rec().clear();
+        t.sound().clear();
+        const int beeps = t.beeper().count();
+        t.sound().setDeviceFails(c.fails);
+        t.sound().setStartDelayMs(2000, c.esc ? std::function<void()>(typeEsc) : nullptr);
+        QTest::keyClick(w.txtCall, Qt::Key_F1);
+        // Nothing was keyed while the device was readied, whatever comes after.
+        for (const auto& change : rec().changes()) EXPECT_GE(change.ms, now());
+        settle();
+        t.clock().advance(20000);
+        settle();
+        EXPECT_TRUE(t.sound().sounds().empty());
+        EXPECT_TRUE(nothingKeyed());
+        EXPECT_FALSE(ph().PushToTalkUp());
+        if (c.fails) {
+            EXPECT_TRUE(rec().changes().empty());
+        }
+        EXPECT_EQ(t.beeper().count() - beeps, c.beeps);
+        EXPECT_NE(ph().MMControl1->Mode(), mci::kPlaying);
+        EXPECT_FALSE(ph().Timer1->Enabled());
+        EXPECT_FALSE(ph().tmrRepeat->Enabled());
+        t.app().run().VoiceRepeatActive = 0;
+    }
+    // A device that starts again plays again.
+    t.sound().setDeviceFails(false);
+    t.sound().setStartDelayMs(0);
+    key(Qt::Key_F1);
+    t.clock().advance(2000);
+    settle();
+    EXPECT_EQ(t.sound().sounds().size(), 1u);
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("890=3"), QStringLiteral("890=2")}));
+    // Told by a beep alone, as a failed play is.
+    EXPECT_EQ(t.dialogs().shown().size(), shown);
 }
 
 TEST_F(VoiceKeyerTest, KeysPathsAndPushToTalkLines) {
@@ -342,8 +415,8 @@ TEST_F(VoiceKeyerTest, OnlyWhatASoundDevicePlaysKeysTheTransmitterForItsRealLeng
         }
         ASSERT_EQ(lines(), (QStringList{QStringLiteral("890=3"), QStringLiteral("890=2")}));
         const double up = rec().changes()[1].ms - rec().changes()[0].ms;
-        EXPECT_GE(up, c.ms);
-        EXPECT_LE(up, c.ms + ph().Timer1->Interval());
+        EXPECT_GE(up, c.ms + PhoneFrm::kLeadMs);
+        EXPECT_LE(up, c.ms + PhoneFrm::kLeadMs + ph().Timer1->Interval());
         EXPECT_EQ(t.beeper().count(), beeps);
     }
 }
@@ -425,9 +498,10 @@ TEST_F(VoiceKeyerTest, EscStopsPlaybackAndTheRepeat) {
     settle();
     EXPECT_EQ(ph().MMControl1->Mode(), mci::kPlaying);
     EXPECT_EQ(lines(), QStringList{QStringLiteral("890=3")});
+    const qint64 escAt = now();
     key(Qt::Key_Escape);
     EXPECT_EQ(ph().MMControl1->Mode(), mci::kStopped);
-    EXPECT_EQ(t.sound().sounds()[0].endMs, t.sound().sounds()[0].startMs + 400);
+    EXPECT_EQ(t.sound().sounds()[0].endMs, escAt);
     // Released at once, not at the next tick.
     EXPECT_TRUE(nothingKeyed());
     EXPECT_FALSE(ph().PushToTalkUp());

@@ -51,10 +51,19 @@ class WinKeyTest : public ::testing::Test {
         t.winKey().calls.clear();
         t.winKey().times.clear();
     }
+    // Waits until every status request the program wrote has reached the keyer: on a busy
+    // machine one sent just before a status came in may still be on its way, and would be
+    // counted as asked later.
+    void requestsArrived() {
+        const auto& driver = dynamic_cast<const SerialWinKeyDriver&>(t.winKey().real());
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return emu.statusRequests() >= driver.statusRequests(); }, 3000));
+    }
     // Makes the keyer report the flags and waits until the driver has taken them in.
     void keyerSays(quint8 flags) {
         emu.setStatus(flags);
         EXPECT_TRUE(QTest::qWaitFor([&] { return t.winKey().wk_getstatus() == flags; }, 3000));
+        requestsArrived();
         emu.clear();
     }
 
@@ -473,6 +482,7 @@ TEST_F(WinKeyTest, AKeyerSentTextIsAskedOnTheClockUntilItReportsIdle) {
         int sends;               // at least this many bytes on the wire in the next 6 s
         std::function<void(const QByteArray&)> saidAfterText;  // and these
         bool answering;
+        int answerDelayMs = 0;  // how late it answers a request once the text is out
     };
     // The silent row comes first, while no status byte of an earlier row can still be on its
     // way: a late one would speak of the text.
@@ -490,6 +500,11 @@ TEST_F(WinKeyTest, AKeyerSentTextIsAskedOnTheClockUntilItReportsIdle) {
         {"busy for long", [&] { keyerSays(4); }, 4, 3,
          [](const QByteArray& said) { EXPECT_EQ(said, QByteArray(said.size(), char(0x15))); },
          true},
+        // The same, its answers later than a read waits for: each is taken in by the next read,
+        // so it never counts as silent.
+        {"busy for long, slow to answer", [&] { keyerSays(4); }, 4, 3,
+         [](const QByteArray& said) { EXPECT_EQ(said, QByteArray(said.size(), char(0x15))); }, true,
+         400},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -503,15 +518,24 @@ TEST_F(WinKeyTest, AKeyerSentTextIsAskedOnTheClockUntilItReportsIdle) {
             QTest::qWaitFor([&] { return emu.textAndCommands() == QByteArray("TEST"); }, 3000));
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return t.winKey().wk_getstatus() == c.statusAfterText; }, 3000));
+        requestsArrived();
         emu.clear();
+        emu.setStatusAnswerDelayMs(c.answerDelayMs);
         const qint64 sent = t.clock().tickMs();
         qint64 toldAfter = -1;
+        const auto& driver = dynamic_cast<const SerialWinKeyDriver&>(t.winKey().real());
         while (t.clock().tickMs() - sent < 6000) {
             t.clock().advance(100);
             if (toldAfter < 0 && notAnsweringBoxes(t) > boxes)
                 toldAfter = t.clock().tickMs() - sent;
+            // A keyer that answers has its answer with the program before the clock moves on:
+            // one held up on a busy machine would otherwise count as silence.
+            if (c.answering && driver.awaitingAnswer()) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return emu.waitingAtProgram() > 0; }, 3000));
+            }
         }
         EXPECT_TRUE(emu.waitForBytes(c.sends));
+        requestsArrived();
         EXPECT_FALSE(emu.waitForBytes(static_cast<int>(emu.received().size()) + 1, 150));
         c.saidAfterText(emu.received());
         EXPECT_EQ(t.winKey().answering(), c.answering);
@@ -522,12 +546,18 @@ TEST_F(WinKeyTest, AKeyerSentTextIsAskedOnTheClockUntilItReportsIdle) {
             EXPECT_LE(toldAfter, 3000);
         }
         // Once it reports idle, or has been told of, nothing more is asked. The silent one stays
-        // silent: a watch that went on would ask it every 2 s.
-        if (c.answering) emu.setStatus(0);
+        // silent: a watch that went on would ask it every 2 s. The idle status is read in before
+        // the clock moves, and the reads are counted at the program: on a busy machine the status
+        // and a request sent just before it may both still be on their way.
+        if (c.answering) {
+            emu.setStatusAnswerDelayMs(0);
+            keyerSays(0);
+        }
         t.clock().advance(1000);
         emu.clear();
+        const int reads = t.winKey().statusReads;
         t.clock().advance(6000);
-        EXPECT_FALSE(emu.waitForBytes(1, 150));
+        EXPECT_EQ(t.winKey().statusReads, reads);
     }
 }
 

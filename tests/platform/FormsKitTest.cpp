@@ -2,6 +2,7 @@
 #include "platform/Controls.h"
 #include "platform/Error.h"
 #include "platform/Keys.h"
+#include "platform/ListBox.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ namespace {
 // A window whose key preview upper-cases, replaces and drops characters, and records the
 // order in which the handlers ran.
 class PreviewForm : public Form {
-public:
+  public:
     explicit PreviewForm(Platform& p) : Form(p, QStringLiteral("frmPreview")) {
         KeyPreview = true;
         Move(0, 0, 6000, 4000);
@@ -50,8 +51,8 @@ public:
     void Form_KeyPress(int& KeyAscii) override {
         log << QStringLiteral("form press %1").arg(KeyAscii);
         if (KeyAscii >= 'a' && KeyAscii <= 'z') KeyAscii -= 32;  // upper-case
-        if (KeyAscii == 'X') KeyAscii = 'Y';                      // replace
-        if (KeyAscii == 'Q' || KeyAscii == '"') KeyAscii = 0;     // drop
+        if (KeyAscii == 'X') KeyAscii = 'Y';                     // replace
+        if (KeyAscii == 'Q' || KeyAscii == '"') KeyAscii = 0;    // drop
     }
     TextBox* txt;
     TextBox* other;
@@ -63,7 +64,7 @@ public:
 };
 
 class FormsKitTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         form = std::make_unique<PreviewForm>(t.app().platform());
         form->Show();
@@ -84,9 +85,9 @@ TEST_F(FormsKitTest, KeyPreviewChangesWhatTheBoxReceives) {
 TEST_F(FormsKitTest, WindowHandlersRunFirstAndAZeroKeyCodeKeepsTheCharacter) {
     form->zeroKeyCode = true;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_K);
-    EXPECT_EQ(form->log, (QStringList{QStringLiteral("form down 75 0"),
-                                      QStringLiteral("form press 107"),
-                                      QStringLiteral("box press 75")}));
+    EXPECT_EQ(form->log,
+              (QStringList{QStringLiteral("form down 75 0"), QStringLiteral("form press 107"),
+                           QStringLiteral("box press 75")}));
     EXPECT_EQ(form->txt->Text(), QStringLiteral("K"));
 }
 
@@ -345,6 +346,14 @@ TEST_F(FormsKitTest, FocusOnAHiddenOrDisabledControlIsAnError) {
     EXPECT_THROW(form->other->SetFocus(), Error);
 }
 
+// A list below the window's other controls, with one item.
+ListBox* addList(PreviewForm& f) {
+    auto* list = f.add<ListBox>(QStringLiteral("lstItems"), false);
+    list->Move(3300, 1500, 1215, 900);
+    list->AddItem(QStringLiteral("ANO"));
+    return list;
+}
+
 // A window hidden and shown again: where its focus was left decides where the caret comes
 // back. Left on anything that takes no typing, it goes where the first showing put it (the
 // first tab stop, the caret at the start), as a move between the two controls; a box the
@@ -391,6 +400,11 @@ TEST_F(FormsKitTest, AWindowShownAgainPutsTheCaretWhereTheOperatorTypes) {
          [](PreviewForm& f) { return f.txt; },
          {QStringLiteral("txtName lost"), QStringLiteral("txtCall got")},
          0},
+        {"a list",
+         [](PreviewForm& f) { f.control(QStringLiteral("lstItems"))->SetFocus(); },
+         [](PreviewForm& f) { return f.txt; },
+         {QStringLiteral("lstItems lost"), QStringLiteral("txtCall got")},
+         0},
         {"the second box",
          [](PreviewForm& f) { f.other->SetFocus(); },
          [](PreviewForm& f) { return f.other; },
@@ -401,6 +415,7 @@ TEST_F(FormsKitTest, AWindowShownAgainPutsTheCaretWhereTheOperatorTypes) {
         SCOPED_TRACE(std::string("left on ") + c.leftOn);
         form = std::make_unique<PreviewForm>(t.app().platform());
         PreviewForm& f = *form;
+        addList(f);
         f.Show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
         f.txt->setText(QStringLiteral("W1AW"));
@@ -424,6 +439,9 @@ TEST_F(FormsKitTest, AWindowShownAgainPutsTheCaretWhereTheOperatorTypes) {
         f.other->GotFocus = [&] { handlers << QStringLiteral("txtName got"); };
         f.other->LostFocus = [&] { handlers << QStringLiteral("txtName lost"); };
         f.go->LostFocus = [&] { handlers << QStringLiteral("cmdGo lost"); };
+        f.control(QStringLiteral("lstItems"))->LostFocus = [&] {
+            handlers << QStringLiteral("lstItems lost");
+        };
         f.Show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
         QCoreApplication::processEvents();
@@ -432,6 +450,41 @@ TEST_F(FormsKitTest, AWindowShownAgainPutsTheCaretWhereTheOperatorTypes) {
         EXPECT_EQ(handlers, c.handlers);
         EXPECT_EQ(box->SelStart(), c.caret);
         EXPECT_EQ(box->SelLength(), 0);
+    }
+}
+
+// Show on a window that is already shown (a hot key pressed again, a menu item brought forward)
+// is no showing again: the focus stays where the operator left it, with its caret, and no focus
+// handler runs.
+TEST_F(FormsKitTest, ShowOnAShownWindowLeavesTheFocusWhereItIs) {
+    const std::pair<const char*, std::function<QWidget*(PreviewForm&)>> cases[] = {
+        {"the button", [](PreviewForm& f) -> QWidget* { return f.go; }},
+        {"a list",
+         [](PreviewForm& f) -> QWidget* {
+             return dynamic_cast<QWidget*>(f.control(QStringLiteral("lstItems")));
+         }},
+        {"the second box", [](PreviewForm& f) -> QWidget* { return f.other; }},
+    };
+    for (const auto& [leftOn, target] : cases) {
+        SCOPED_TRACE(std::string("left on ") + leftOn);
+        form = std::make_unique<PreviewForm>(t.app().platform());
+        PreviewForm& f = *form;
+        addList(f);
+        f.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.other->setText(QStringLiteral("JOE"));
+        f.other->setSelStart(2);
+        dynamic_cast<Control*>(target(f))->SetFocus();
+        QCoreApplication::processEvents();
+        QStringList handlers;
+        f.txt->GotFocus = [&] { handlers << QStringLiteral("txtCall got"); };
+        f.other->LostFocus = [&] { handlers << QStringLiteral("txtName lost"); };
+        f.go->LostFocus = [&] { handlers << QStringLiteral("cmdGo lost"); };
+        f.Show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), target(f));
+        EXPECT_TRUE(handlers.isEmpty()) << handlers.join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(f.other->SelStart(), 2);
     }
 }
 
@@ -469,8 +522,8 @@ TEST_F(FormsKitTest, GeometrySettersRefuseWhatNoWindowOrControlCanHold) {
         {"move past any coordinate", [&](TwipsGeometry& g) { g.Move(-huge, 0, 1500, 300); },
          err::kOverflow},
     };
-    for (TwipsGeometry* g : {static_cast<TwipsGeometry*>(form.get()),
-                             static_cast<TwipsGeometry*>(form->txt)}) {
+    for (TwipsGeometry* g :
+         {static_cast<TwipsGeometry*>(form.get()), static_cast<TwipsGeometry*>(form->txt)}) {
         const QRectF before(g->Left(), g->Top(), g->Width(), g->Height());
         for (const Case& c : cases) {
             try {
@@ -487,7 +540,9 @@ TEST_F(FormsKitTest, GeometrySettersRefuseWhatNoWindowOrControlCanHold) {
 }
 
 TEST_F(FormsKitTest, AnErrorInAHandlerIsShownAndTheProgramGoesOn) {
-    form->txt->KeyPress = [](int&) { throw Error(err::kDivisionByZero, QStringLiteral("Division by zero")); };
+    form->txt->KeyPress = [](int&) {
+        throw Error(err::kDivisionByZero, QStringLiteral("Division by zero"));
+    };
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
     ASSERT_EQ(t.dialogs().messages().size(), 1u);
     EXPECT_EQ(t.dialogs().messages()[0].text, QStringLiteral("Division by zero"));
@@ -519,7 +574,7 @@ TEST(LabelTest, CaptionChangeAndClicks) {
 
 // A window that counts its loads and unloads.
 class CountedForm : public Form {
-public:
+  public:
     CountedForm(Platform& p, int& loads, int& unloads)
         : Form(p, QStringLiteral("frmCounted")), loads_(loads), unloads_(unloads) {}
     void Form_Load() override { ++loads_; }
@@ -527,7 +582,7 @@ public:
     void Form_Unload(int&) override { ++unloads_; }
     bool refuse = false;
 
-private:
+  private:
     int& loads_;
     int& unloads_;
 };
@@ -535,9 +590,8 @@ private:
 TEST(FormSlotTest, LoadsAtFirstReferenceAndFreshAfterUnload) {
     test::TestApp t;
     int loads = 0, unloads = 0;
-    FormSlot<CountedForm> slot([&] {
-        return std::make_unique<CountedForm>(t.app().platform(), loads, unloads);
-    });
+    FormSlot<CountedForm> slot(
+        [&] { return std::make_unique<CountedForm>(t.app().platform(), loads, unloads); });
     EXPECT_FALSE(slot.isLoaded());
     CountedForm& first = slot.get();
     slot.get();

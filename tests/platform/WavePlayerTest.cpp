@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace qf {
 namespace {
 
@@ -167,6 +169,130 @@ TEST(WavePlayerState, TheDeviceHoldsThePlayPastTheClockUpToTheBound) {
     t.clock().advance(1000);
     p.setCommand(QStringLiteral("Close"));
     EXPECT_EQ(p.Mode(), mci::kNotOpen);
+}
+
+// A sink that holds `holdMs` of sound, as a sound card's buffer or a server's long latency does:
+// it takes each sample that long before it plays it, so the stream is drained (the sink took the
+// last sample) while the tail is still to come, and its played time runs that far behind.
+class LatentSinkPlayer : public WavePlayer {
+  public:
+    LatentSinkPlayer(Clock& clock, qint64 holdMs) : WavePlayer(clock), holdMs_(holdMs) {}
+
+  protected:
+    void startSound(const WaveInfo& info, const QString&) override {
+        startedMs_ = clock().tickMs();
+        lengthMs_ = info.lengthMs();
+        idleSince_ = -1;
+    }
+    void stopSound() override {}
+    bool soundPlayedOut() const override {
+        const qint64 t = clock().tickMs() - startedMs_;
+        SinkReading r;
+        r.allWritten = true;
+        r.idle = t + holdMs_ >= lengthMs_;
+        r.playedUs = 1000 * std::clamp<qint64>(t - holdMs_, 0, lengthMs_);
+        return SinkPlayedOut(r, 1000 * lengthMs_, clock().tickMs(), idleSince_);
+    }
+
+  private:
+    qint64 holdMs_, startedMs_ = 0, lengthMs_ = 0;
+    mutable qint64 idleSince_ = -1;
+};
+
+// Push-to-talk follows the played time, not the drained stream: with 100 to 300 ms still in the
+// sink when it takes the last sample, the play ends only once the last sample has come out.
+TEST(WavePlayerState, ASinkHoldingTheTailKeepsThePlayUntilItsPlayedTimeReachesTheLength) {
+    test::TestApp t;
+    test::writeBytes(t.path(QStringLiteral("a.wav")), test::toneWave(1000));
+    for (const qint64 holdMs : {qint64(0), qint64(100), qint64(200), qint64(300)}) {
+        SCOPED_TRACE(holdMs);
+        LatentSinkPlayer p(t.clock(), holdMs);
+        p.DeviceType = QStringLiteral("WaveAudio");
+        p.FileName = t.path(QStringLiteral("a.wav"));
+        p.setCommand(QStringLiteral("Open"));
+        const qint64 start = t.clock().tickMs();
+        p.setCommand(QStringLiteral("play"));
+        // Read every millisecond, as closely as any caller could.
+        qint64 ended = -1;
+        for (qint64 ms = 1; ms <= 1000 + kLongestOverrunMs && ended < 0; ++ms) {
+            t.clock().advance(1);
+            if (p.Mode() != mci::kPlaying) ended = t.clock().tickMs() - start;
+        }
+        // The last sample comes out at holdMs + 1000; a drained stream is held a period at least.
+        EXPECT_EQ(ended, std::max(1000 + holdMs, 1000 - holdMs + kSinkPeriodMs));
+        p.setCommand(QStringLiteral("Close"));
+    }
+}
+
+// A player whose device is readied by "Cue" and can fail to be, counting what it was asked.
+class CuedPlayer : public WavePlayer {
+  public:
+    using WavePlayer::WavePlayer;
+    bool fails = false;
+    int cues = 0, starts = 0, stops = 0;
+
+  protected:
+    bool cueSound(const WaveInfo&, const QString&) override {
+        ++cues;
+        return !fails;
+    }
+    void startSound(const WaveInfo&, const QString&) override { ++starts; }
+    void stopSound() override { ++stops; }
+};
+
+TEST(WavePlayerState, CueReadiesTheDeviceOnceAndAFailedCueIsAnErrorThatHoldsNothing) {
+    test::TestApp t;
+    test::writeBytes(t.path(QStringLiteral("a.wav")), test::toneWave(800));
+    CuedPlayer p(t.clock());
+    p.DeviceType = QStringLiteral("WaveAudio");
+    try {
+        p.setCommand(QStringLiteral("Cue"));
+        ADD_FAILURE() << "a cue with nothing open";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), mci::kNotOpenError);
+    }
+    p.FileName = t.path(QStringLiteral("a.wav"));
+    p.setCommand(QStringLiteral("Open"));
+
+    // Cued, then played: the device is readied once, and the play counts from its start.
+    p.setCommand(QStringLiteral("Cue"));
+    EXPECT_EQ(p.Mode(), mci::kStopped);
+    t.clock().advance(500);
+    p.setCommand(QStringLiteral("play"));
+    EXPECT_EQ(p.cues, 1);
+    EXPECT_EQ(p.starts, 1);
+    t.clock().advance(799);
+    EXPECT_EQ(p.Mode(), mci::kPlaying);
+    t.clock().advance(1);
+    EXPECT_EQ(p.Mode(), mci::kStopped);
+
+    // Played without a cue, it readies the device itself.
+    p.setCommand(QStringLiteral("play"));
+    EXPECT_EQ(p.cues, 2);
+    EXPECT_EQ(p.Mode(), mci::kPlaying);
+
+    // A device that cannot be readied: an error, the sound that played is stopped, nothing is
+    // held, and a later Stop or Close has nothing to let go.
+    p.fails = true;
+    const int stops = p.stops;
+    try {
+        p.setCommand(QStringLiteral("Cue"));
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), mci::kDeviceFailed);
+    }
+    EXPECT_EQ(p.stops, stops + 1);
+    EXPECT_EQ(p.Mode(), mci::kStopped);
+    p.setCommand(QStringLiteral("Close"));
+    EXPECT_EQ(p.stops, stops + 1);
+
+    // A cue let go by Stop.
+    p.fails = false;
+    p.setCommand(QStringLiteral("Open"));
+    p.setCommand(QStringLiteral("Cue"));
+    p.setCommand(QStringLiteral("Stop"));
+    EXPECT_EQ(p.stops, stops + 2);
+    EXPECT_EQ(p.starts, 2);
 }
 
 }  // namespace

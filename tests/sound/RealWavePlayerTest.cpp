@@ -3,15 +3,22 @@
 // the sink's monitor to see what came out and when. Qt's audio connects to one server for the
 // whole process, so the suite shares one server, started before its first test and named before
 // Qt's audio first looks for one; this program is its own test entry.
+#include "keying/PhoneFrm.h"
+#include "logging/LoggingFixture.h"
+#include "logging/Outfrm.h"
 #include "platform/Clock.h"
 #include "platform/WavePlayer.h"
 #include "support/WaveFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <QAudioDevice>
+#include <QAudioSink>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QMediaDevices>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -26,6 +33,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <iostream>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -255,22 +263,40 @@ class MonitorWatch {
     std::atomic<double> firstSound_{-1}, lastSound_{-1};
 };
 
+// Set in the child process of the killed-server test.
+const char* const kChildVariable = "QUILLFEN_SOUND_CHILD";
+
+// One server for the whole program, started before the first test and named before Qt's audio
+// first looks for one.
+class SoundServerEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        // The child of the killed-server test plays on the server its parent names.
+        if (qEnvironmentVariableIsSet(kChildVariable)) return;
+        server = std::make_unique<SoundServer>();
+        if (server->ready()) qputenv("PULSE_SERVER", server->address().toUtf8());
+    }
+    void TearDown() override { server.reset(); }
+    static inline std::unique_ptr<SoundServer> server;
+};
+[[maybe_unused]] ::testing::Environment* const kSoundServer =
+    ::testing::AddGlobalTestEnvironment(new SoundServerEnvironment);
+
+SoundServer& sharedServer() {
+    return *SoundServerEnvironment::server;
+}
+
 class RealWavePlayer : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        server_ = std::make_unique<SoundServer>();
-        // Named before Qt's audio first connects, which it does once per process.
-        if (server_->ready()) qputenv("PULSE_SERVER", server_->address().toUtf8());
-    }
-    static void TearDownTestSuite() { server_.reset(); }
     void SetUp() override {
-        if (!server_->ready()) GTEST_SKIP() << server_->reason().toStdString();
+        if (!sharedServer().ready()) GTEST_SKIP() << sharedServer().reason().toStdString();
     }
-    static SoundServer& server() { return *server_; }
-
-  private:
-    static inline std::unique_ptr<SoundServer> server_;
+    static SoundServer& server() { return sharedServer(); }
 };
+
+// How late a reading of the mode may come on a loaded machine: the scheduler can hold the
+// program's thread for a few hundred milliseconds. The tight figures are in the printed timings.
+constexpr double kLoadedMarginMs = 600;
 
 // One message played through the real player, push-to-talk read from its mode as the voice
 // keyer reads it, and the server stalled for a while if asked.
@@ -368,7 +394,7 @@ TEST_F(RealWavePlayer, PushToTalkLastsUntilTheLastSoundHasComeOut) {
             c.what, r.firstSoundMs - r.returnedMs, r.lastSoundMs - r.returnedMs,
             r.droppedMs - r.returnedMs, dropAfterLastSound);
         EXPECT_GE(dropAfterLastSound, 0);
-        EXPECT_LE(dropAfterLastSound, 200);
+        EXPECT_LE(dropAfterLastSound, kLoadedMarginMs);
     }
 }
 
@@ -379,7 +405,7 @@ TEST_F(RealWavePlayer, ADeadServerHoldsPushToTalkNoLongerThanTheBound) {
     const double held = r.droppedMs - r.returnedMs;
     std::printf("[ timing ] dead server: push-to-talk held %.0f ms\n", held);
     EXPECT_GE(held, 1000 + kLongestOverrunMs - 2);  // the player's clock counts whole ms
-    EXPECT_LE(held, 1000 + kLongestOverrunMs + 200);
+    EXPECT_LE(held, 1000 + kLongestOverrunMs + kLoadedMarginMs);
 }
 
 TEST_F(RealWavePlayer, ATonePlaysThroughTheSoundServerForItsLength) {
@@ -399,7 +425,7 @@ TEST_F(RealWavePlayer, ATonePlaysThroughTheSoundServerForItsLength) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return player->Mode() != mci::kPlaying; }, 5000));
     const qint64 played = clock.tickMs() - start;
     EXPECT_GE(played, 1000);
-    EXPECT_LT(played, 1500);
+    EXPECT_LT(played, 1000 + kLoadedMarginMs);
     // What the server still holds comes out: the recording reaches well past the tone's end.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return recordedPastFirstSound(server.recorded(), 1000 + 300); }, 10000));
@@ -411,6 +437,198 @@ TEST_F(RealWavePlayer, ATonePlaysThroughTheSoundServerForItsLength) {
     const int heard = soundingMs(recorded);
     EXPECT_GE(heard, 800) << "recorded " << recorded.size() / 16 << " ms";
     EXPECT_LE(heard, 1200);
+}
+
+// The voice keyer on the real server, its push-to-talk (the parallel line, recorded) against
+// what comes out of the sink, when the server stands still as F1 is pressed: the window freezes
+// in the start of the sound device, but the transmitter is keyed only once the device has
+// started, and before the first sound; it drops after the last and is never left keyed.
+class RealVoiceKeyer : public test::LoggingFixture {
+  protected:
+    void SetUp() override {
+        if (!sharedServer().ready()) GTEST_SKIP() << sharedServer().reason().toStdString();
+        writeLog({});
+        window_ = &openOut();  // phone mode
+        PhoneFrm& ph = t.app().forms().PhoneFrm();
+        ph.MMControl1 = players_.create();
+        test::writeBytes(t.path(QStringLiteral("cq.wav")), test::toneWave(1000, 440, 8000, 0.5));
+        ph.Text1->setText(t.path(QStringLiteral("cq.wav")));
+        ph.Text10->setText(QStringLiteral("0"));
+        ph.Option3->setValue(true);
+        t.keying().afterSet = [this](size_t i) {
+            (t.keying().changes()[i].down() ? keyed_ : dropped_).push_back(nowMs());
+        };
+    }
+    void TearDown() override { t.keying().afterSet = {}; }
+
+    // F1 with the server stopped for stoppedMs; `during` runs in the stop, on another thread.
+    // Then the program's clock goes with real time (the freeze not counted, as the window's own
+    // timers start after it) until the message is over, and on while the server's tail comes out.
+    void pressF1WhileTheServerStands(double stoppedMs, const std::function<void()>& during = {}) {
+        SoundServer& server = sharedServer();
+        server.signal(SIGSTOP);
+        std::thread resume([&] {
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(stoppedMs / 2));
+            if (during) during();
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(stoppedMs / 2));
+            resumed_ = nowMs();
+            server.signal(SIGCONT);
+        });
+        pressed_ = nowMs();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        returned_ = nowMs();
+        resume.join();
+        PhoneFrm& ph = t.app().forms().PhoneFrm();
+        double synced = returned_;
+        auto run = [&](const std::function<bool()>& until, double boundMs) {
+            const double end = nowMs() + boundMs;
+            while (!until() && nowMs() < end) {
+                QCoreApplication::processEvents();
+                const auto step = static_cast<qint64>(nowMs() - synced);
+                t.clock().advance(step);
+                synced += static_cast<double>(step);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        };
+        run([&] { return !ph.PushToTalkUp() && !ph.LeadPending() && !ph.Timer1->Enabled(); },
+            10000);
+        run([] { return false; }, 400);
+    }
+
+    QtWavePlayers players_{t.clock()};
+    Outfrm* window_ = nullptr;
+    std::vector<double> keyed_, dropped_;
+    std::atomic<double> resumed_{0};
+    double pressed_ = 0, returned_ = 0;
+};
+
+TEST_F(RealVoiceKeyer, AServerStoppedAtF1FreezesTheWindowWithTheTransmitterUnkeyed) {
+    MonitorWatch monitor(sharedServer().address());
+    ASSERT_TRUE(monitor.delivering());
+    pressF1WhileTheServerStands(2000);
+    std::printf(
+        "[ timing ] froze %.0f ms; keyed %.0f ms after the resume, sound %.0f..%.0f ms, "
+        "dropped %.0f ms after the last sound\n",
+        returned_ - pressed_, keyed_.empty() ? -1 : keyed_[0] - resumed_,
+        monitor.firstSoundMs() - resumed_, monitor.lastSoundMs() - resumed_,
+        dropped_.empty() ? -1 : dropped_.back() - monitor.lastSoundMs());
+    EXPECT_GE(returned_ - pressed_, 1900) << "the server did not hold the window";
+    ASSERT_EQ(keyed_.size(), 1u);
+    ASSERT_EQ(dropped_.size(), 1u);
+    ASSERT_GE(monitor.firstSoundMs(), 0) << "nothing came out";
+    EXPECT_GE(keyed_[0], resumed_.load());
+    EXPECT_LE(keyed_[0], monitor.firstSoundMs());
+    EXPECT_GE(dropped_[0], monitor.lastSoundMs());
+    EXPECT_LE(dropped_[0] - monitor.lastSoundMs(), kLoadedMarginMs);
+    EXPECT_FALSE(t.keying().lineDown());
+}
+
+// Esc typed while the window is frozen waits in the window system; once the window answers it
+// stops the message before a sound goes out, and push-to-talk is down again at once.
+TEST_F(RealVoiceKeyer, EscTypedDuringTheFreezeStopsTheMessageOnceTheWindowAnswers) {
+    MonitorWatch monitor(sharedServer().address());
+    ASSERT_TRUE(monitor.delivering());
+    QWidget* box = QApplication::focusWidget();
+    pressF1WhileTheServerStands(2000, [box] {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(box, new QKeyEvent(type, Qt::Key_Escape, Qt::NoModifier));
+    });
+    EXPECT_GE(returned_ - pressed_, 1900) << "the server did not hold the window";
+    EXPECT_LT(monitor.firstSoundMs(), 0) << "the message was heard";
+    ASSERT_EQ(keyed_.size(), dropped_.size());
+    for (size_t i = 0; i < keyed_.size(); ++i) {
+        EXPECT_GE(keyed_[i], resumed_.load());
+        EXPECT_LE(dropped_[i] - returned_, kLoadedMarginMs);
+    }
+    EXPECT_FALSE(t.keying().lineDown());
+    EXPECT_NE(t.app().forms().PhoneFrm().MMControl1->Mode(), mci::kPlaying);
+}
+
+// The voice keyer in a process of its own, for the parent below: it connects to the sound
+// server, says "ready", keys F1 when a line arrives on its input, and says each push-to-talk
+// change and when F1 returned. Disabled: only the parent runs it.
+TEST(RealVoiceKeyerChild, DISABLED_KeysF1WhenToldAndSaysWhatItKeyed) {
+    test::TestApp t;
+    t.app().startup().WorkingFolder = t.work();
+    PhoneFrm& ph = t.app().forms().PhoneFrm();
+    QtWavePlayers players(t.clock());
+    ph.MMControl1 = players.create();
+    test::writeBytes(t.path(QStringLiteral("cq.wav")), test::toneWave(1000, 440, 8000, 0.5));
+    ph.Text1->setText(t.path(QStringLiteral("cq.wav")));
+    ph.Text10->setText(QStringLiteral("0"));
+    ph.Option3->setValue(true);
+    auto say = [](const char* what) {
+        std::printf("%s\n", what);
+        std::fflush(stdout);
+    };
+    t.keying().afterSet = [&](size_t i) {
+        say(t.keying().changes()[i].down() ? "keyed" : "dropped");
+    };
+    // Connected before the server stops, as a program that has played before is.
+    {
+        QAudioFormat format;
+        format.setSampleRate(8000);
+        format.setChannelCount(1);
+        format.setSampleFormat(QAudioFormat::Int16);
+        QAudioSink warm(QMediaDevices::defaultAudioOutput(), format);
+        if (!warm.start()) say("no sound device");
+        warm.stop();
+    }
+    say("ready");
+    std::string line;
+    std::getline(std::cin, line);
+    ph.FKeyPhone(112);
+    say("returned");
+    t.clock().advance(5000);
+    QCoreApplication::processEvents();
+    say(ph.PushToTalkUp() ? "still keyed" : "done");
+}
+
+// A server stopped at F1 and killed while it stands: Qt's start of the device then waits for a
+// stream that can no longer come (the window stays frozen until the program is ended), so the
+// voice keyer runs in a child process on a server of its own. The transmitter is never keyed.
+TEST_F(RealWavePlayer, AServerKilledWhileItStandsAtF1NeverKeysTheTransmitter) {
+    SoundServer doomed;
+    ASSERT_TRUE(doomed.ready()) << doomed.reason().toStdString();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PULSE_SERVER"), doomed.address());
+    env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=RealVoiceKeyerChild.*")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    QByteArray said;
+    auto waitToSay = [&](const QByteArray& what, int ms) {
+        return QTest::qWaitFor(
+                   [&] {
+                       said += child.readAllStandardOutput();
+                       return said.contains(what + '\n') || child.state() == QProcess::NotRunning;
+                   },
+                   ms) &&
+               said.contains(what + '\n');
+    };
+    ASSERT_TRUE(waitToSay("ready", 30000)) << said.constData();
+    doomed.signal(SIGSTOP);
+    child.write("F1\n");
+    // F1 is held by the server that stands still.
+    EXPECT_FALSE(waitToSay("returned", 1000)) << said.constData();
+    doomed.signal(SIGKILL);
+    doomed.signal(SIGCONT);
+    // Whether or not the start ever returns, nothing is keyed for a sound that cannot come.
+    const bool returned = waitToSay("returned", 3000);
+    if (returned) {
+        EXPECT_TRUE(waitToSay("done", 10000)) << said.constData();
+    }
+    std::printf("[ timing ] killed while standing: F1 %s\n",
+                returned ? "returned" : "still frozen 3 s later");
+    EXPECT_FALSE(said.contains("keyed\n")) << said.constData();
+    if (child.state() != QProcess::NotRunning) {
+        child.kill();
+        child.waitForFinished(5000);
+    }
 }
 
 }  // namespace

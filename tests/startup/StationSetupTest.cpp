@@ -57,7 +57,8 @@ void typeInto(TextBox* box, const QString& keys) {
         } else {
             // A key of a foreign keyboard: Qt names Latin-1 keys by their capital's code.
             QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(),
-                                static_cast<Qt::Key>(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+                                static_cast<Qt::Key>(c.toUpper().unicode()), QString(c),
+                                Qt::NoModifier);
         }
     }
 }
@@ -75,7 +76,7 @@ bool setupOpen(test::TestApp& t) {
 }
 
 class StationSetupTest : public ::testing::Test {
-protected:
+  protected:
     test::TestApp t;
 };
 
@@ -211,7 +212,7 @@ TEST_F(StationSetupTest, TypedKeysAreFilteredBoxByBox) {
         const char* keys;
         const char* text;
     } cases[] = {
-        {w.Text1, "k0a\"b/p", "K0AB/P"},  // upper case; no double quote in a record field
+        {w.Text1, "k0a\"b/p", "K0AB/P"},    // upper case; no double quote in a record field
         {w.Text1, "w\xe9\xfc 9-z", "W9Z"},  // a call: letters, digits and "/" only
         {w.Text5, "on", "ON"},
         {w.Text8, "stl", "STL"},
@@ -324,7 +325,7 @@ TEST(StationSetupDoneTest, ANumberBoxWithoutAUsableNumberKeepsTheStoredValue) {
         shared = t.readFile(QStringLiteral("prefs.xml"));
         ASSERT_TRUE(shared.contains("<OWN_UTC>5</OWN_UTC>"));
     }
-    const std::pair<const char*, TextBox* frmStationID::*> boxes[] = {
+    const std::pair<const char*, TextBox * frmStationID::*> boxes[] = {
         {"UTC offset", &frmStationID::Text6},
         {"longitude", &frmStationID::Text3},
         {"latitude", &frmStationID::Text4}};
@@ -365,6 +366,83 @@ TEST(StationSetupDoneTest, ANumberBoxWithoutAUsableNumberKeepsTheStoredValue) {
                 EXPECT_TRUE(t.app().forms().outfrmSlot().isLoaded());
                 EXPECT_FALSE(setupOpen(t));
             }
+        }
+    }
+}
+
+// The own county at Done: in the state it must be a county of the contest's table, as "Change
+// County" checks it, however Done is reached; a refused county is marked and beeped, takes the
+// focus back, and nothing is stored or opened until a known one is typed. Out of the state the
+// box is stored as it stands.
+TEST(StationSetupDoneTest, AnInStateCountyMustBeOneTheContestKnows) {
+    // What a Done that changes nothing writes, in the state and out of it.
+    QByteArray inState, outOfState;
+    for (const bool out : {false, true}) {
+        test::TestApp t;
+        install(t);
+        frmStationID& w = openSetup(t);
+        if (out) clickOption(w.Option2);
+        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        ASSERT_EQ(t.beeper().count(), 0);
+        (out ? outOfState : inState) = t.readFile(QStringLiteral("QSOpref.txt"));
+    }
+    ASSERT_TRUE(inState.contains("\"STL\"\r\n"));
+    const QByteArray stored = test::fixture(QStringLiteral("setup-QSOpref.txt"));
+    const std::pair<const char*, std::function<void(frmStationID&)>> ways[] = {
+        {"Enter in the box", [](frmStationID&) { press(Qt::Key_Return); }},
+        {"Tab, then a click on Done",
+         [](frmStationID& w) {
+             press(Qt::Key_Tab);
+             QCoreApplication::processEvents();
+             QTest::mouseClick(w.Command1, Qt::LeftButton);
+         }},
+        {"a click on Done", [](frmStationID& w) { QTest::mouseClick(w.Command1, Qt::LeftButton); }},
+    };
+    const struct {
+        const char* what;
+        bool outOfState;
+        const char* typed;
+        bool refused;
+        QByteArray written;  // when stored
+    } cases[] = {
+        {"in the state, unknown", false, "wrx", true, {}},
+        {"in the state, known", false, "ano", false, withLine(inState, 7, "\"ANO\"")},
+        {"out of the state, any text", true, "wrx", false, withLine(outOfState, 7, "\"WRX\"")},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [way, done] : ways) {
+            SCOPED_TRACE(std::string(c.what) + ", " + way);
+            test::TestApp t;
+            install(t);
+            frmStationID& w = openSetup(t);
+            if (c.outOfState) clickOption(w.Option2);
+            w.Text8->setText(QString());
+            typeInto(w.Text8, QString::fromLatin1(c.typed));
+            done(w);
+            QCoreApplication::processEvents();
+            if (!c.refused) {
+                EXPECT_EQ(t.beeper().count(), 0);
+                EXPECT_EQ(t.readFile(QStringLiteral("QSOpref.txt")), c.written);
+                EXPECT_FALSE(setupOpen(t));
+                EXPECT_TRUE(t.app().forms().infrmSlot().isLoaded() != c.outOfState);
+                EXPECT_TRUE(t.app().forms().outfrmSlot().isLoaded() == c.outOfState);
+                continue;
+            }
+            EXPECT_EQ(t.beeper().count(), 1);
+            EXPECT_TRUE(w.lblCountyInvalid->isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), w.Text8);
+            EXPECT_TRUE(setupOpen(t));
+            EXPECT_FALSE(t.app().forms().infrmSlot().isLoaded());
+            EXPECT_FALSE(t.app().forms().outfrmSlot().isLoaded());
+            EXPECT_EQ(t.app().station().OwnCounty, QStringLiteral("STL"));
+            EXPECT_EQ(t.readFile(QStringLiteral("QSOpref.txt")), stored);
+            // Put right, it goes on.
+            w.Text8->setText(QString());
+            typeInto(w.Text8, QStringLiteral("ano"));
+            press(Qt::Key_Return);
+            EXPECT_FALSE(w.lblCountyInvalid->isVisible());
+            EXPECT_EQ(t.readFile(QStringLiteral("QSOpref.txt")), withLine(inState, 7, "\"ANO\""));
+            EXPECT_TRUE(t.app().forms().infrmSlot().isLoaded());
         }
     }
 }
@@ -624,7 +702,7 @@ TEST(KeyerSettingsFiles, VoiceValuesGoToTheirControlsUntilOneIsRefused) {
 // ---- the UTC-offset check
 
 class UTCOffsetCheckTest : public ::testing::Test {
-protected:
+  protected:
     test::TestApp t;
     StationSettings s;
 };

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <functional>
+
 #include <memory>
 #include <vector>
 
@@ -36,9 +38,18 @@ class SilentWavePlayers : public WavePlayers {
         return out;
     }
     void clear() { sounds_.clear(); }
-    // The start call holds the thread this long before the device has the sound (a sound
-    // server slow to take the stream); the sound is heard from then on.
-    void setStartDelayMs(qint64 ms) { startDelayMs_ = ms; }
+    // Readying the device holds the thread this long (a sound server slow to take the stream,
+    // or one that stands still); the sound is heard from the start that follows. `during` runs
+    // inside the hold, as whatever happens while the program cannot answer.
+    void setStartDelayMs(qint64 ms, std::function<void()> during = {}) {
+        startDelayMs_ = ms;
+        during_ = std::move(during);
+    }
+    // The device cannot be readied from now on (no sound system, a server gone).
+    void setDeviceFails(bool fails) { deviceFails_ = fails; }
+    // How often a device was readied, and the clock at the last time one was.
+    int cues() const { return cues_; }
+    qint64 lastCuedMs() const { return lastCuedMs_; }
 
   private:
     class Player : public WavePlayer {
@@ -47,8 +58,15 @@ class SilentWavePlayers : public WavePlayers {
             : WavePlayer(clock), owner_(owner), id_(id) {}
 
       protected:
-        void startSound(const WaveInfo& info, const QString& path) override {
+        bool cueSound(const WaveInfo&, const QString&) override {
             if (owner_.startDelayMs_ > 0) clock().sleepMs(owner_.startDelayMs_);
+            if (owner_.during_) owner_.during_();
+            if (owner_.deviceFails_) return false;
+            ++owner_.cues_;
+            owner_.lastCuedMs_ = clock().tickMs();
+            return true;
+        }
+        void startSound(const WaveInfo& info, const QString& path) override {
             const qint64 now = clock().tickMs();
             owner_.sounds_.push_back({id_, path, now, now + info.lengthMs()});
             current_ = static_cast<int>(owner_.sounds_.size()) - 1;
@@ -69,6 +87,10 @@ class SilentWavePlayers : public WavePlayers {
     Clock& clock_;
     int created_ = 0;
     qint64 startDelayMs_ = 0;
+    std::function<void()> during_;
+    bool deviceFails_ = false;
+    int cues_ = 0;
+    qint64 lastCuedMs_ = -1;
     std::vector<Sound> sounds_;
 };
 

@@ -1,12 +1,14 @@
 #include "support/WinKeyEmulator.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
 #include <chrono>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace qf::test {
@@ -110,6 +112,7 @@ void WinKeyEmulator::take(quint8 b, QByteArray& out) {
     }
     if (b < 0x20) {
         if (b == 0x15) {
+            ++statusRequests_;
             quint8 flags = status_;
             if (xoffRequests_ > 0) {
                 --xoffRequests_;
@@ -194,6 +197,22 @@ void WinKeyEmulator::answerAgain() {
 
 void WinKeyEmulator::unplug() {
     pty_.end();
+}
+
+int WinKeyEmulator::statusRequests() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return statusRequests_;
+}
+
+int WinKeyEmulator::waitingAtProgram() const {
+    // Looked at through a descriptor of its own, never read: the program's port keeps its bytes.
+    const int fd = ::open(QFile::encodeName(pty_.first()).constData(),
+                          O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    int n = 0;
+    if (::ioctl(fd, FIONREAD, &n) != 0) n = -1;
+    ::close(fd);
+    return n;
 }
 
 QByteArray WinKeyEmulator::received() const {

@@ -60,6 +60,10 @@ class WinKeyEmulator {
     // The same without the status requests, which come as the driver needs them.
     QByteArray textAndCommands() const { return received().replace(char(0x15), ""); }
     std::vector<Byte> log() const;
+    // Status requests taken in since it started (clear() leaves the count).
+    int statusRequests() const;
+    // Bytes it sent that wait at the program's end, unread; -1 when that cannot be told.
+    int waitingAtProgram() const;
     // Waits (real time, bounded) until at least `count` bytes have arrived.
     bool waitForBytes(int count, int ms = 3000) const;
     void clear();
@@ -94,6 +98,7 @@ class WinKeyEmulator {
     bool admin_ = false;
     int paramsLeft_ = 0;
     qint64 startMs_ = 0;
+    int statusRequests_ = 0;
 };
 
 }  // namespace qf::test

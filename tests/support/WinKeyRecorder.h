@@ -34,6 +34,9 @@ class WinKeyRecorder : public WinKeyDriver {
     bool statusReadsFail = false;
     int statusReads = 0;
 
+    // The driver the calls reach.
+    const WinKeyDriver& real() const { return *real_; }
+
     qint32 wk_open(quint8& version, quint8 port) override {
         before(QStringLiteral("wk_open(%1)").arg(port));
         if (scriptedOpen) {
