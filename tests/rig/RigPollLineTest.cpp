@@ -686,8 +686,11 @@ TEST_F(RigPollLineTest, AnswersOutOfStepWithTheirQueriesAreNeverRead) {
          0,
          0,
          [](LineRig& r) { r.againPieces = 4; }},
-        {"every answer twice, a tick apart", "Yaesu", fast, {}, 1},
-        {"an echoing interface", "Yaesu", fast, {}, -1, true},
+        // At the poll's rate: a copy or an echo does not cost a quiet line.
+        {"every answer twice, a tick apart", "Yaesu", fast, {}, 1, false, {}, 0, 0, 0, 0, {},
+         false, 8},
+        {"every answer twice at once", "Yaesu", fast, {}, 0, false, {}, 0, 0, 0, 0, {}, false, 8},
+        {"an echoing interface", "Yaesu", fast, {}, -1, true, {}, 0, 0, 0, 0, {}, false, 8},
         {"an echoing interface", "Yaesu 990", fast, {}, -1, true},
         {"a tune while an answer 1.5 s late is still coming",
          "Yaesu",
