@@ -540,6 +540,9 @@ TEST_F(RigPollLineTest, AnswersOutOfStepWithTheirQueriesAreNeverRead) {
         bool tune = false;
         // Ticks from the rig's move until both windows have followed it (0: not measured).
         int followWithin = 0;
+        // The tick by which the rig has moved, its answers read at the poll's rate (0: not
+        // measured).
+        int moveBy = 0;
     };
     // Other controllers' frames on a shared CI-V bus every 100 ms, and a Kenwood's own
     // frequency reports every 150 ms.
@@ -685,12 +688,42 @@ TEST_F(RigPollLineTest, AnswersOutOfStepWithTheirQueriesAreNeverRead) {
          0,
          0,
          0,
-         [](LineRig& r) { r.againPieces = 4; }},
+         [](LineRig& r) { r.againPieces = 4; },
+         false,
+         40,
+         32},
         // At the poll's rate: a copy or an echo does not cost a quiet line.
-        {"every answer twice, a tick apart", "Yaesu", fast, {}, 1, false, {}, 0, 0, 0, 0, {},
-         false, 8},
-        {"every answer twice at once", "Yaesu", fast, {}, 0, false, {}, 0, 0, 0, 0, {}, false, 8},
-        {"an echoing interface", "Yaesu", fast, {}, -1, true, {}, 0, 0, 0, 0, {}, false, 8},
+        {"every answer twice, a tick apart",
+         "Yaesu",
+         fast,
+         {},
+         1,
+         false,
+         {},
+         0,
+         0,
+         0,
+         0,
+         {},
+         false,
+         5,
+         25},
+        {"every answer twice at once",
+         "Yaesu",
+         fast,
+         {},
+         0,
+         false,
+         {},
+         0,
+         0,
+         0,
+         0,
+         {},
+         false,
+         5,
+         25},
+        {"an echoing interface", "Yaesu", fast, {}, -1, true, {}, 0, 0, 0, 0, {}, false, 5, 25},
         {"an echoing interface", "Yaesu 990", fast, {}, -1, true},
         {"a tune while an answer 1.5 s late is still coming",
          "Yaesu",
@@ -798,6 +831,7 @@ TEST_F(RigPollLineTest, AnswersOutOfStepWithTheirQueriesAreNeverRead) {
         expectFollowedTheMove();
         // No queries pile up in the rig: once a slow rig's wait has grown, one query an answer.
         EXPECT_LE(rig.overlaps, 2);
+        if (c.moveBy > 0) EXPECT_LE(movedAt, c.moveBy);
         if (c.followWithin > 0) {
             EXPECT_GT(followedAt, 0);
             EXPECT_LE(followedAt - movedAt, c.followWithin);
