@@ -253,22 +253,13 @@ bool RigLine::mayAsk() {
         return true;
     }
     if (silentLate_ && !came.isEmpty()) {
-        // The reply to a query given up on, late: it tells how long this rig takes.
+        // The reply to a query given up on, late: watched as a given-up exchange's part is, and
+        // it tells how long this rig takes.
         Exchange late = std::move(*silentLate_);
         silentLate_.reset();
-        late.line += came;
-        late.grewAt = now;
-        QByteArray reply;
-        qsizetype copied = 0;
-        const Fixed f = findFixed(late, reply, copied);
-        if (f == Fixed::Whole) {
-            lateAnswerIn(now - late.sentAt);
-            settle(now, now, now);
-        } else {
-            settle(now, late.sentAt + kLongestWaitMs, now,
-                   f == Fixed::Short ? std::optional<Exchange>(std::move(late)) : std::nullopt);
-        }
-    } else if (settling_) {
+        settle(now, late.sentAt + kLongestWaitMs, now, std::move(late));
+    }
+    if (settling_) {
         watchSettling(now, came);
     } else {
         watchCopy(now, came);

@@ -143,11 +143,7 @@ TEST_F(RigLinkTest, ARigWhosePortGoesAwayEndsPollingAndTestResumesIt) {
     ASSERT_EQ(rig->received(), QByteArray("FA;MD;"));
     ASSERT_TRUE(w().comComm1->waitForBytes(2000));
     ASSERT_TRUE(w().line().awaiting());
-    // The pty may hand the answer on in pieces: ticks until it has been read whole.
-    for (int i = 0; i < 10 && w().line().awaiting(); ++i) {
-        if (i > 0) (void)w().comComm1->waitForBytes(200);
-        t.clock().advance(50);
-    }
+    readAnswer(t.clock(), w());
     ASSERT_EQ(w().ReportedFrequency, 14.025f);
     EXPECT_EQ(t.beeper().count(), 0);
 
@@ -179,10 +175,7 @@ TEST_F(RigLinkTest, ARigWhosePortGoesAwayEndsPollingAndTestResumesIt) {
     ASSERT_TRUE(back->waitForBytes(6));
     ASSERT_TRUE(w().comComm1->waitForBytes(2000));
     if (!w().line().awaiting()) t.clock().advance(50);
-    for (int i = 0; i < 10 && w().line().awaiting(); ++i) {
-        if (i > 0) (void)w().comComm1->waitForBytes(200);
-        t.clock().advance(50);
-    }
+    readAnswer(t.clock(), w());
     EXPECT_TRUE(polling());
     EXPECT_EQ(w().ReportedFrequency, 7.03f);
     EXPECT_EQ(w().lblUnProcess->Caption(), QStringLiteral("FA00007030000;MD2;"));

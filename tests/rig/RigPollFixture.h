@@ -37,14 +37,7 @@ class RigPollFixture : public LoggingFixture {
     qint64 runCommands() { return test::runCommands(t.clock(), w()); }
     // The next tick, one interval on.
     void tick() { t.clock().advance(w().tmrGetData->Interval()); }
-    // The receive ticks until the exchange in flight has been read: a pty may hand an answer on
-    // in pieces, and the last piece may come after a tick.
-    void readAnswer() {
-        for (int i = 0; i < 10 && w().line().awaiting(); ++i) {
-            if (i > 0) (void)w().comComm1->waitForBytes(200);
-            tick();
-        }
-    }
+    void readAnswer() { test::readAnswer(t.clock(), w()); }
     // Test, then the ticks until its first query went out: a fixed layout is first asked on a
     // quiet line.
     void testUntilAsked() {

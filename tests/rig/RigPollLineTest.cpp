@@ -831,7 +831,9 @@ TEST_F(RigPollLineTest, AnswersOutOfStepWithTheirQueriesAreNeverRead) {
         expectFollowedTheMove();
         // No queries pile up in the rig: once a slow rig's wait has grown, one query an answer.
         EXPECT_LE(rig.overlaps, 2);
-        if (c.moveBy > 0) EXPECT_LE(movedAt, c.moveBy);
+        if (c.moveBy > 0) {
+            EXPECT_LE(movedAt, c.moveBy);
+        }
         if (c.followWithin > 0) {
             EXPECT_GT(followedAt, 0);
             EXPECT_LE(followedAt - movedAt, c.followWithin);

@@ -6,7 +6,21 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 namespace qf::test {
+
+qsizetype PtyPair::bytesWaitingAt(const QString& path) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    int n = 0;
+    if (::ioctl(fd, FIONREAD, &n) != 0) n = -1;
+    ::close(fd);
+    return n;
+}
 
 bool PtyPair::socatInstalled() {
     return !QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty();
@@ -40,7 +54,9 @@ void PtyPair::start() {
     }
 }
 
-PtyPair::~PtyPair() { end(); }
+PtyPair::~PtyPair() {
+    end();
+}
 
 void PtyPair::end() {
     if (socat_.state() != QProcess::NotRunning) {

@@ -20,6 +20,9 @@ class PtyPair {
     PtyPair& operator=(const PtyPair&) = delete;
 
     static bool socatInstalled();
+    // The bytes waiting to be read at a pty end, looked at through a descriptor of its own and
+    // never read, so the end's own reader keeps them; -1 when it cannot be looked at.
+    static qsizetype bytesWaitingAt(const QString& path);
     bool available() const { return ready_; }
     // The two ends' links ("<tmp>/a", "<tmp>/b").
     QString first() const { return folder_ + QStringLiteral("/a"); }

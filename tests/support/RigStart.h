@@ -77,4 +77,13 @@ inline qint64 runCommands(TestClock& clock, RigControlfrm& w, qint64 limitMs = 1
     return clock.tickMs() - start;
 }
 
+// The receive ticks until the exchange in flight has been read: a pty may hand an answer on in
+// pieces, and the last piece may come after a tick.
+inline void readAnswer(TestClock& clock, RigControlfrm& w) {
+    for (int i = 0; i < 10 && w.line().awaiting(); ++i) {
+        if (i > 0) (void)w.comComm1->waitForBytes(200);
+        clock.advance(w.tmrGetData->Interval());
+    }
+}
+
 }  // namespace qf::test

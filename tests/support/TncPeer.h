@@ -3,6 +3,8 @@
 // byte, so the next timer tick reads the whole chunk. Header-only, for the spots tests.
 #pragma once
 
+#include "support/PtyPair.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,7 +12,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -62,15 +63,7 @@ class TncPeer {
     }
 
     // Bytes queued for the program to read.
-    qsizetype waitingAtProgram() const {
-        const int fd = ::open(QFile::encodeName(near_).constData(),
-                              O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) return -1;
-        int n = 0;
-        if (::ioctl(fd, FIONREAD, &n) != 0) n = -1;
-        ::close(fd);
-        return n;
-    }
+    qsizetype waitingAtProgram() const { return PtyPair::bytesWaitingAt(near_); }
 
     // What the program sent, waiting (bounded) until at least n bytes came in all.
     QByteArray received(qsizetype n = 0, int timeoutMs = 2000) {

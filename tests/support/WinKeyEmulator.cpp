@@ -8,7 +8,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace qf::test {
@@ -205,14 +204,7 @@ int WinKeyEmulator::statusRequests() const {
 }
 
 int WinKeyEmulator::waitingAtProgram() const {
-    // Looked at through a descriptor of its own, never read: the program's port keeps its bytes.
-    const int fd = ::open(QFile::encodeName(pty_.first()).constData(),
-                          O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return -1;
-    int n = 0;
-    if (::ioctl(fd, FIONREAD, &n) != 0) n = -1;
-    ::close(fd);
-    return n;
+    return static_cast<int>(PtyPair::bytesWaitingAt(pty_.first()));
 }
 
 QByteArray WinKeyEmulator::received() const {
