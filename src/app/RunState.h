@@ -49,6 +49,23 @@ struct RunState {
     quint8 WinKeyPort = 0;         // its serial port number
     quint8 WinKeyPinConfig = 0;    // 5 PTT, 6 tone, 4 key on pin 3, 8 key on pin 5
     quint8 WinKeyMode = 0;         // 0 iambic B, 16 iambic A, 32 ultimatic, 48 bug
+
+    // Handlers on the stack that let pending events run (a message being keyed, a contact
+    // being stored, a rover's county copies). While any is, the logging window's close is
+    // refused: it would delete windows and ports the handler goes back to after its pass.
+    int EventPassHandlers = 0;
+};
+
+// Marks a handler that lets pending events run for as long as it is on the stack.
+class EventPassScope {
+  public:
+    explicit EventPassScope(RunState& run) : run_(run) { ++run_.EventPassHandlers; }
+    ~EventPassScope() { --run_.EventPassHandlers; }
+    EventPassScope(const EventPassScope&) = delete;
+    EventPassScope& operator=(const EventPassScope&) = delete;
+
+  private:
+    RunState& run_;
 };
 
 }  // namespace qf

@@ -133,6 +133,11 @@ void LoggingWindow::Form_QueryUnload(int& Cancel, int UnloadMode) {
         Cancel = 1;
         return;
     }
+    if (run.EventPassHandlers > 0) {
+        platform().beeper.beep();
+        Cancel = 1;
+        return;
+    }
     // Closing the window ends the program: asked exactly as Exit asks.
     if (!mayEndWithUnsavedLog()) Cancel = 1;
 }
