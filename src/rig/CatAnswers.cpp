@@ -182,7 +182,8 @@ FixedReply FindFixedReply(const ReplyShape& shape, QByteArrayView query, QByteAr
     if (body.size() < whole) return {};
     for (qsizetype i = whole; i < body.size(); ++i)
         if (body[i] != body[i % whole]) return {S::Never, at, whole, 0};
-    return {S::Whole, at, whole, body.size() - whole};
+    const qsizetype copied = body.size() - whole;
+    return {copied % whole == 0 ? S::Whole : S::Copying, at, whole, copied};
 }
 
 }  // namespace qf::rig

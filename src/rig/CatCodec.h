@@ -134,10 +134,12 @@ std::optional<FoundAnswer> FindAnswer(const AnswerPattern& pattern, QByteArrayVi
 std::optional<qsizetype> AnswerBegun(const AnswerPattern& pattern, QByteArrayView line);
 
 // A fixed layout's reply in what the line brought since its query. A reply is read only where
-// it stands alone: after the query's own echo, or followed by nothing but copies of itself (what
-// follows it may be a copy still coming). Anything else (a stray byte ahead, garbage inside, two
-// different replies) is Never: from such a line no reply can be told.
-enum class FixedState { Short, Whole, Never };
+// it stands alone: after the query's own echo, or followed by nothing but whole copies of
+// itself. A reply followed by part of a copy is Copying: the copy may still come whole, or the
+// extra bytes may be garbage inside the reply that happen to match its head, so nothing is read
+// until the copy is whole. Anything else (a stray byte ahead, garbage inside, two different
+// replies) is Never: from such a line no reply can be told.
+enum class FixedState { Short, Whole, Copying, Never };
 struct FixedReply {
     FixedState state = FixedState::Short;
     qsizetype at = 0;      // after the echo

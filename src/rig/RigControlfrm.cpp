@@ -483,9 +483,10 @@ void RigControlfrm::TestFromStartup(const QString& modelBeforeLoad) {
 
 void RigControlfrm::test(const QString& firstStepModel) {
     // A read string still refused is told again in this run; a part of a reply from before is
-    // no start for this run's.
+    // no start for this run's. The operator's commands still waiting stay: a model or port
+    // changed since has ended the test and dropped them, so they are for this rig on this port.
     refusedQueries_.clear();
-    line_.reset();
+    line_.reset(true, true);
     try {
         if (!rig::IsNoRig(firstStepModel)) {
             lblMode->setCaption(QStringLiteral("No Response"));
@@ -496,7 +497,10 @@ void RigControlfrm::test(const QString& firstStepModel) {
         }
         collectOptions();
         const QString model = app_.station().RigModel;
-        if (rig::IsNoRig(model)) return;
+        if (rig::IsNoRig(model)) {
+            line_.reset();
+            return;
+        }
         const auto row = rig::FindRigModel(model);
         const bool exchangeFiles = row && row->port == rig::PortUse::ExchangeFiles;
         line_.start(row && rig::AnswersByLayout(*row));
@@ -511,6 +515,8 @@ void RigControlfrm::test(const QString& firstStepModel) {
     } catch (const Error&) {
         // Any other failure ends Test at its step without a message.
     }
+    // Not polling: nothing will write them.
+    if (!tmrGetData->Enabled()) line_.reset();
 }
 
 void RigControlfrm::collectOptions() {

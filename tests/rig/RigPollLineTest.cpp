@@ -691,7 +691,9 @@ TEST_F(RigPollLineTest, AnswersOutOfStepWithTheirQueriesAreNeverRead) {
          [](LineRig& r) { r.againPieces = 4; },
          false,
          40,
-         32},
+         // A copy's first piece that comes with the reply is waited for whole before the
+         // reply is read: part of a copy cannot be told from garbage inside the block.
+         36},
         // At the poll's rate: a copy or an echo does not cost a quiet line.
         {"every answer twice, a tick apart",
          "Yaesu",
@@ -964,12 +966,13 @@ TEST_F(RigPollLineTest, WhatHappensWhileATuneWaitsForTheExchangeInFlight) {
              w().Command2_Click();
          },
          "", "K1ABC", false},
+        // Test on the same model and port keeps the operator's tune.
         {"Test",
          [&] {
              click(49);
              w().Command1_Click();
          },
-         "", "K1ABC", true},
+         "MD3;FA00007030000;", "K1ABC", true},
         {"a model change",
          [&] {
              click(49);
@@ -1102,10 +1105,11 @@ TEST_F(RigPollLineTest, TheWaitFollowsTheRigWithinItsBounds) {
     for (const Model& m : models()) rigs.emplace(m.name, m.answers);
     for (const char* model : {"Yaesu 990", "Kenwood 2"}) {
         SCOPED_TRACE(model);
-        // The first answer comes 1.5 s late, the rest at once.
+        // The first answer comes 1.05 s late, after the poll gave up on it and before it asked
+        // again (so it can be no later query's), the rest at once.
         LineRig rig{rigs.at(model), Timing{}};
         rig.lateOne = 1;
-        rig.lateBy = 30;
+        rig.lateBy = 21;
         rig.moveAfter = 1000;
         ScriptedSerialPort& port = pollOn(model, rig);
         qint64 highest = 0;

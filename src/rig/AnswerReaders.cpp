@@ -1,0 +1,431 @@
+#include "rig/AnswerReaders.h"
+
+#include <algorithm>
+
+namespace qf::rig {
+
+namespace {
+
+bool samePattern(const AnswerPattern& a, const AnswerPattern& b) {
+    return a.shape.kind == b.shape.kind && a.marker == b.marker &&
+           a.shape.command == b.shape.command && a.shape.body == b.shape.body;
+}
+
+qint64 latency(qint64 arrivedAfter, qint64 askedAt) {
+    return std::max<qint64>(0, arrivedAfter - askedAt);
+}
+
+}  // namespace
+
+std::unique_ptr<AnswerReader> MakeReader(bool fixedLayout, RigLedger& ledger, RigTiming& timing) {
+    if (fixedLayout) return std::make_unique<FixedReader>(ledger, timing);
+    return std::make_unique<MarkedReader>(ledger, timing);
+}
+
+// ---- marked answers
+
+void MarkedReader::erasePending(qsizetype at, qsizetype length) {
+    pending_.remove(at, length);
+    for (LedgerEntry& owed : ledger_.owed()) {
+        if (owed.begun < 0 || owed.begunAt < at) continue;
+        if (owed.begunAt < at + length)
+            owed.begun = -1;
+        else
+            owed.begunAt -= length;
+    }
+}
+
+void MarkedReader::trim() {
+    // An answer still coming is at the end: what lies further back can no longer become one,
+    // nor complete one begun there.
+    if (pending_.size() <= kKeptBytes) return;
+    const qsizetype drop = pending_.size() - kKeptBytes;
+    pending_.remove(0, drop);
+    for (LedgerEntry& owed : ledger_.owed())
+        if (owed.begun >= 0) owed.begunAt -= drop;
+    std::erase_if(ledger_.owed(),
+                  [](const LedgerEntry& e) { return e.begun >= 0 && e.begunAt < 0; });
+}
+
+void MarkedReader::keepOnlyBegun() {
+    // Only an owed answer still coming keeps its bytes; the rest is no answer to anything asked,
+    // and is never offered to a later query.
+    qsizetype from = pending_.size();
+    for (const LedgerEntry& owed : ledger_.owed()) {
+        for (const Expected& e : owed.asked) {
+            if (e.answer) continue;
+            if (const auto at = AnswerBegun(e.pattern, pending_)) from = std::min(from, *at);
+            break;
+        }
+        if (owed.begun >= 0) from = std::min(from, owed.begunAt);
+    }
+    if (from > 0) {
+        pending_.remove(0, from);
+        for (LedgerEntry& owed : ledger_.owed())
+            if (owed.begun >= 0) owed.begunAt -= from;
+    }
+}
+
+bool MarkedReader::findSurplus() {
+    const LedgerEntry* credited = ledger_.credited();
+    if (!credited) return false;
+    for (const Expected& e : credited->asked) {
+        if (const auto f = FindAnswer(e.pattern, pending_)) {
+            erasePending(f->at, f->length);
+            return true;
+        }
+    }
+    return false;
+}
+
+void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
+    std::vector<qint64> passedInDoubt;
+    // A rig answers in the order it was asked: the first answer of an owed entry's kind is that
+    // entry's, unless the ledger gives it to the query now asked. Where a later query's answer
+    // of another kind has come first, the owed one was lost.
+    auto& owed = ledger_.owed();
+    for (auto it = owed.begin(); it != owed.end();) {
+        bool all = true, cut = false, passed = false;
+        for (size_t i = 0; i < it->asked.size() && !cut; ++i) {
+            Expected& a = it->asked[i];
+            if (a.answer) continue;
+            const auto f = FindAnswer(a.pattern, pending_);
+            if (!f) {
+                all = false;
+                continue;
+            }
+            const bool begun = it->begun == static_cast<int>(i);
+            if (begun && f->at != it->begunAt) {
+                cut = true;
+                break;
+            }
+            if (current) {
+                bool sameKindWaits = false;
+                for (const Expected& b : current->asked) {
+                    if (b.answer) continue;
+                    if (samePattern(a.pattern, b.pattern)) {
+                        sameKindWaits = true;
+                        continue;
+                    }
+                    const auto g = FindAnswer(b.pattern, pending_);
+                    if (g && g->at < f->at) cut = true;
+                }
+                if (!cut && sameKindWaits &&
+                    RigLedger::claim(*it, current, begun, timing_, look.arrivedAfter) ==
+                        Claim::Current) {
+                    cut = passed = true;
+                }
+                if (cut) break;
+            }
+            a.answer = QByteArray();
+            if (begun) it->begun = -1;
+            erasePending(f->at, f->length);
+        }
+        if (cut) {
+            if (passed && it->silent() &&
+                !timing_.asPromptAs(latency(look.arrivedAfter, current->askedAt)))
+                passedInDoubt.push_back(it->askedAt);
+            it = owed.erase(it);
+        } else if (all) {
+            timing_.answeredLate(latency(look.arrivedAfter, it->askedAt));
+            it = owed.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (!passedInDoubt.empty()) ledger_.passedInDoubt(passedInDoubt, *current, look.now);
+}
+
+bool MarkedReader::mayAsk(const LineLook& look) {
+    // Nothing that comes holds the poll; a late answer still tells how long the rig takes.
+    pending_ += look.came;
+    if (ledger_.surplusIfAnswer(look.arrivedAfter) && findSurplus()) ledger_.surplus(timing_);
+    claimOwed(look, nullptr);
+    trim();
+    if (look.now < askNotBefore_) return false;
+    return true;
+}
+
+void MarkedReader::asked() {
+    keepOnlyBegun();
+}
+
+LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>& answers) {
+    LedgerEntry& e = *ledger_.current();
+    if (!look.came.isEmpty()) {
+        pending_ += look.came;
+        e.grewAt = look.now;
+    }
+    claimOwed(look, &e);
+    bool all = true;
+    for (Expected& a : e.asked) {
+        if (a.answer) continue;
+        if (const auto f = FindAnswer(a.pattern, pending_)) {
+            a.answer = pending_.mid(f->at, f->length);
+            erasePending(f->at, f->length);
+        } else {
+            all = false;
+        }
+    }
+    trim();
+    // An answer of another kind to this query has come: what an owed entry still lacks of
+    // another kind would have come before it, and is lost.
+    std::erase_if(ledger_.owed(), [&e](const LedgerEntry& late) {
+        for (const Expected& a : late.asked) {
+            if (a.answer) continue;
+            for (const Expected& b : e.asked)
+                if (b.answer && !samePattern(a.pattern, b.pattern)) return true;
+        }
+        return false;
+    });
+    if (!all) {
+        if (look.now - e.askedAt < timing_.waitMs()) return LineOutcome::Waiting;
+        // Given up: its answers may yet come, and are then its own.
+        for (size_t i = 0; i < e.asked.size(); ++i) {
+            if (e.asked[i].answer) continue;
+            if (const auto at = AnswerBegun(e.asked[i].pattern, pending_)) {
+                e.begun = static_cast<int>(i);
+                e.begunAt = *at;
+            }
+            break;
+        }
+        ledger_.giveUp();
+        return LineOutcome::GivenUp;
+    }
+    answers.clear();
+    for (const Expected& a : e.asked) answers.push_back(*a.answer);
+    return LineOutcome::Read;
+}
+
+void MarkedReader::afterCommand(qint64 now) {
+    // A report sent before the rig took the command still tells where it was.
+    askNotBefore_ = now + kAfterCommandMs;
+    pending_.clear();
+    for (LedgerEntry& owed : ledger_.owed()) owed.begun = -1;
+}
+
+// ---- fixed layouts
+
+int FixedReader::length(const LedgerEntry& e) const {
+    const ReplyShape& shape = e.asked[0].pattern.shape;
+    if (shape.kind != ReplyKind::Block) return 0;
+    return learnt_ > 0 && learnt_ == shape.altLength ? learnt_ : shape.length;
+}
+
+FixedReader::Found FixedReader::find(const LedgerEntry& e) const {
+    // More than a reply and a few copies of it cannot stand alone.
+    if (e.line.size() > e.query.size() + kKeptBytes) return {FixedState::Never, {}, 0};
+    const FixedReply r = FindFixedReply(e.asked[0].pattern.shape, e.query, e.line, length(e));
+    Found f{r.state, {}, 0};
+    if (r.state == FixedState::Whole || r.state == FixedState::Copying) {
+        f.reply = e.line.mid(r.at, r.length);
+        f.used = r.at + r.length + r.copied;
+    }
+    return f;
+}
+
+qsizetype FixedReader::heldBytes() const {
+    qsizetype n = 0;
+    if (ledger_.current()) n += ledger_.current()->line.size();
+    for (const LedgerEntry& e : ledger_.owed()) n += e.line.size();
+    return n;
+}
+
+void FixedReader::settle(qint64 now, qint64 waitUntil, qint64 lastByteAt) {
+    if (!settling_) {
+        settling_ = Settling{};
+        settling_->since = now;
+    }
+    settling_->waitUntil = std::max(settling_->waitUntil, waitUntil);
+    settling_->lastByteAt = std::max(settling_->lastByteAt, lastByteAt);
+    lastReply_.clear();
+    copyAt_ = 0;
+}
+
+void FixedReader::start(qint64 now) {
+    // The rig may still be sending a block asked before: the first query waits for quiet.
+    settle(now, now, now);
+}
+
+void FixedReader::feedOwed(qint64 now, const QByteArray& came) {
+    settle(now, now, now);
+    // The short block had more to it: it was cut, not the rig's whole block.
+    settling_->learn = 0;
+    LedgerEntry& late = ledger_.owed().front();
+    late.line += came;
+    late.grewAt = now;
+    const Found f = find(late);
+    if (f.state == FixedState::Short || f.state == FixedState::Copying) return;
+    if (f.state == FixedState::Whole) {
+        // The rig does answer, only later than it was waited for.
+        timing_.answeredLate(now - late.askedAt);
+        // All of it has come: the line is clear once it has been quiet.
+        settling_->waitUntil = std::min(settling_->waitUntil, now);
+    }
+    ledger_.owed().pop_front();
+}
+
+bool FixedReader::watchCopy(qint64 now, const QByteArray& came) {
+    if (came.isEmpty()) return true;
+    // Bytes after a reply that was read: a second copy of it is passed over at the poll's
+    // rate; anything else puts the line out of step, and a block length learnt no longer holds.
+    for (const char c : came) {
+        if (lastReply_.isEmpty() || c != lastReply_[copyAt_]) {
+            learnt_ = 0;
+            settle(now, now, now);
+            return false;
+        }
+        copyAt_ = (copyAt_ + 1) % lastReply_.size();
+    }
+    copyByteAt_ = now;
+    return true;
+}
+
+bool FixedReader::mayAsk(const LineLook& look) {
+    const qint64 now = look.now;
+    if (!look.came.isEmpty()) {
+        if (ledger_.credited()) {
+            // The poll is held in doubt: a reply coming well after the one read, or anything but
+            // a copy of it, shows the rig answers late and in turn.
+            const bool copy = watchCopy(now, look.came);
+            if (!copy || ledger_.surplusIfAnswer(look.arrivedAfter)) {
+                ledger_.surplus(timing_);
+                settle(now, now, now);
+            }
+        } else if (!ledger_.owed().empty()) {
+            // With nothing asked since, what comes is an owed entry's, late.
+            feedOwed(now, look.came);
+        } else if (settling_) {
+            settling_->lastByteAt = now;
+            settling_->learn = 0;
+        } else {
+            watchCopy(now, look.came);
+        }
+    }
+    if (settling_) {
+        // The quiet rule never stops polling for good: a query goes once the longest wait is
+        // over, and what it brings is read only where it stands alone.
+        const bool longest = now - settling_->since >= RigTiming::kLongestWaitMs;
+        if (!longest && (now < settling_->waitUntil || now - settling_->lastByteAt < kQuietMs))
+            return false;
+        if (settling_->learn > 0 && now - settling_->lastByteAt >= kQuietMs)
+            learnt_ = settling_->learn;
+        settling_.reset();
+    } else if (copyAt_ != 0) {
+        // A copy of the last reply partway: its rest is waited for while it keeps coming.
+        if (now - copyByteAt_ < kQuietMs) return false;
+        copyAt_ = 0;
+    }
+    return true;
+}
+
+void FixedReader::asked() {
+    lastReply_.clear();
+    copyAt_ = 0;
+}
+
+bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
+    if (ledger_.owed().empty() || into.line.isEmpty()) return false;
+    LedgerEntry& owed = ledger_.owed().front();
+    // The owed reply would stand at the head of what came after the query now asked (past its
+    // echo), completing what the owed entry had begun.
+    const qsizetype echo =
+        !into.query.isEmpty() && into.line.startsWith(into.query) ? into.query.size() : 0;
+    LedgerEntry probe = owed;
+    probe.line = owed.line.isEmpty() ? into.line : owed.line + into.line.mid(echo);
+    const Found f = find(probe);
+    const bool begun = !owed.line.isEmpty();
+    if (f.state == FixedState::Never) {
+        ledger_.owed().pop_front();
+        return false;
+    }
+    if (RigLedger::claim(owed, &into, begun, timing_, look.arrivedAfter) == Claim::Current) {
+        if (owed.silent() && !timing_.asPromptAs(latency(look.arrivedAfter, into.askedAt)))
+            ledger_.passedInDoubt({owed.askedAt}, into, look.now);
+        ledger_.owed().pop_front();
+        return false;
+    }
+    // Still coming: nothing of it is this query's.
+    if (f.state != FixedState::Whole) return true;
+    timing_.answeredLate(latency(look.arrivedAfter, owed.askedAt));
+    // The late reply and its whole copies are taken off the line; the query now asked waits on.
+    const qsizetype taken = owed.line.isEmpty() ? f.used - echo : f.used - owed.line.size();
+    into.line.remove(echo, std::max<qsizetype>(0, taken));
+    ledger_.owed().pop_front();
+    return true;
+}
+
+LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& answers) {
+    const qint64 now = look.now;
+    LedgerEntry& e = *ledger_.current();
+    if (!look.came.isEmpty()) {
+        e.line += look.came;
+        e.grewAt = now;
+    }
+    if (claimOwed(look, e)) return LineOutcome::Waiting;
+    const Found f = find(e);
+    const bool waitOver = now - e.askedAt >= timing_.waitMs();
+    // A reply followed by part of a copy: read once the copy is whole; a line that fell quiet
+    // on it instead held garbage.
+    const bool copyStopped =
+        f.state == FixedState::Copying && (waitOver || now - e.grewAt >= kQuietMs);
+    if (f.state == FixedState::Short || (f.state == FixedState::Copying && !copyStopped)) {
+        if (!waitOver) return LineOutcome::Waiting;
+        // The wait is over. A block of the model's other length that stopped there is this
+        // rig's block: read, and its length kept for the rig once the line stays quiet. A few
+        // bytes short is a byte lost.
+        const int alt = e.asked[0].pattern.shape.altLength;
+        const qsizetype echo =
+            !e.query.isEmpty() && e.line.startsWith(e.query) ? e.query.size() : 0;
+        if (f.state == FixedState::Short && alt > 0 && e.line.size() - echo == alt) {
+            answers = {e.line.mid(echo)};
+            altRead_ = alt;
+            return LineOutcome::Read;
+        }
+        // Given up. A rig that said nothing is asked again at once, and its reply, should it
+        // come late, is looked for. Part of a reply came: its rest may follow, and is looked
+        // for too, but the next query waits only for the line to be quiet (a lost byte costs
+        // the wait and the quiet time, no more).
+        const bool said = e.line.size() > echo;
+        const qint64 grewAt = e.grewAt;
+        ledger_.giveUp();
+        if (said) settle(now, now, grewAt);
+        return LineOutcome::GivenUp;
+    }
+    if (f.state != FixedState::Whole) {
+        // More than one reply, and not copies of one: none can be told apart.
+        learnt_ = 0;
+        const qint64 askedAt = e.askedAt, grewAt = e.grewAt;
+        ledger_.current().reset();
+        settle(now, askedAt + timing_.waitMs(), grewAt);
+        return LineOutcome::Dropped;
+    }
+    altRead_ = 0;
+    answers = {f.reply};
+    lastReply_ = f.reply;
+    const qsizetype copied = f.used - e.line.indexOf(f.reply) - f.reply.size();
+    copyAt_ = f.reply.isEmpty() ? 0 : std::max<qsizetype>(0, copied) % f.reply.size();
+    copyByteAt_ = e.grewAt;
+    return LineOutcome::Read;
+}
+
+void FixedReader::readEnded(qint64 now, const LedgerEntry& done, ReadEnd end) {
+    if (altRead_ > 0) {
+        // Its rest may still come after a pause: the line has to fall quiet before the next
+        // query, and only then is the length this rig's.
+        const int alt = altRead_;
+        altRead_ = 0;
+        settle(now, done.askedAt + RigTiming::kLongestWaitMs, now);
+        if (end == ReadEnd::Read) settling_->learn = alt;
+        return;
+    }
+    if (end == ReadEnd::Impossible) {
+        // Values no rig sends: these bytes were no reply, and the line is out of step.
+        settle(now, done.askedAt + timing_.waitMs(), done.grewAt);
+    } else if (end == ReadEnd::CommandWaiting) {
+        lastReply_.clear();
+        copyAt_ = 0;
+    }
+}
+
+}  // namespace qf::rig

@@ -1,0 +1,155 @@
+// The two ways the rig's answers are told on its line, behind one interface the line asks:
+// - MarkedReader: the families whose answers carry a marker (a text prefix and a known length,
+//   a CI-V frame to the controller with the asked command). Each answer is found by its
+//   content; echoes, unasked reports, other devices' frames and noise are passed over, so the
+//   line never waits for quiet.
+// - FixedReader: the fixed layouts, which carry none. A reply is read only where it stands
+//   alone (after the query's own echo, or followed by nothing but whole copies of itself);
+//   after an exchange that was not clean the next query waits for a quiet line.
+// Both keep only what the ledger's entries still need; whose an answer is comes from the ledger.
+#pragma once
+
+#include "rig/RigLedger.h"
+#include "rig/RigTiming.h"
+
+#include <QByteArray>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace qf::rig {
+
+enum class LineOutcome {
+    Waiting,  // not all asked answers have come, and the wait is not over
+    Read,     // every answer has come; they are handed back to be decoded
+    Dropped,  // nothing is read: the answers held what no rig sends, a fixed reply did not
+              // stand alone, or a command is waiting (the rig is about to leave it)
+    GivenUp,  // the wait ran out
+    Nothing,  // nothing was asked
+};
+
+// One look at the line: when, and after which earlier look what came arrived.
+struct LineLook {
+    qint64 now = 0;
+    qint64 arrivedAfter = 0;
+    QByteArray came;
+};
+
+// How a reply that was handed back to be decoded ended.
+enum class ReadEnd { Read, Impossible, CommandWaiting };
+
+class AnswerReader {
+  public:
+    // After a command, a marked family's next query waits this long: a report the rig sent
+    // before it took the command is then in, and dropped with the rest before the query.
+    static constexpr qint64 kAfterCommandMs = 200;
+    // How long a fixed layout's line must have brought nothing before it is asked again after
+    // an exchange that was not clean: many bytes' time at 1200 baud (some 8 ms a byte), and
+    // well over a tick of the fastest poll.
+    static constexpr qint64 kQuietMs = 200;
+    // A marked answer is far shorter: what the line keeps while it looks for one; and what a
+    // fixed layout's exchange holds beyond its echo.
+    static constexpr qsizetype kKeptBytes = 256;
+
+    AnswerReader(RigLedger& ledger, RigTiming& timing) : ledger_(ledger), timing_(timing) {}
+    virtual ~AnswerReader() = default;
+    AnswerReader(const AnswerReader&) = delete;
+    AnswerReader& operator=(const AnswerReader&) = delete;
+
+    virtual bool fixedLayout() const = 0;
+    // Polling begins (Test).
+    virtual void start(qint64 now) = 0;
+    // What came with nothing asked; whether a query may go now.
+    virtual bool mayAsk(const LineLook& look) = 0;
+    // The current entry was just asked.
+    virtual void asked() = 0;
+    // A receive tick for the current entry; `answers` gets its answers, in the order asked,
+    // when it returns Read. A GivenUp entry has been handed to the ledger as owed.
+    virtual LineOutcome receive(const LineLook& look, std::vector<QByteArray>& answers) = 0;
+    // How the reply handed back ended; `done` is the entry it answered.
+    virtual void readEnded(qint64 now, const LedgerEntry& done, ReadEnd end) = 0;
+    // A command went to the rig.
+    virtual void afterCommand(qint64 now) = 0;
+    virtual qsizetype heldBytes() const = 0;
+    virtual int learntLength() const { return 0; }
+
+  protected:
+    RigLedger& ledger_;
+    RigTiming& timing_;
+};
+
+class MarkedReader final : public AnswerReader {
+  public:
+    using AnswerReader::AnswerReader;
+    bool fixedLayout() const override { return false; }
+    void start(qint64) override {}
+    bool mayAsk(const LineLook& look) override;
+    void asked() override;
+    LineOutcome receive(const LineLook& look, std::vector<QByteArray>& answers) override;
+    void readEnded(qint64, const LedgerEntry&, ReadEnd) override {}
+    void afterCommand(qint64 now) override;
+    qsizetype heldBytes() const override { return pending_.size(); }
+
+  private:
+    // Answers of owed entries in what came, in the order asked.
+    void claimOwed(const LineLook& look, const LedgerEntry* current);
+    void erasePending(qsizetype at, qsizetype length);
+    void trim();
+    // Drops every byte no owed answer still coming needs.
+    void keepOnlyBegun();
+    bool findSurplus();
+
+    QByteArray pending_;  // bytes not yet taken as an answer
+    qint64 askNotBefore_ = 0;
+};
+
+class FixedReader final : public AnswerReader {
+  public:
+    using AnswerReader::AnswerReader;
+    bool fixedLayout() const override { return true; }
+    void start(qint64 now) override;
+    bool mayAsk(const LineLook& look) override;
+    void asked() override;
+    LineOutcome receive(const LineLook& look, std::vector<QByteArray>& answers) override;
+    void readEnded(qint64 now, const LedgerEntry& done, ReadEnd end) override;
+    void afterCommand(qint64 now) override { settle(now, now, now); }
+    qsizetype heldBytes() const override;
+    int learntLength() const override { return learnt_; }
+
+  private:
+    // After an exchange that was not clean: what the next query waits for.
+    struct Settling {
+        qint64 since = 0;
+        qint64 waitUntil = 0;
+        qint64 lastByteAt = 0;
+        // A block of the model's other length read as the wait ran out: the rig's own length
+        // once nothing follows it.
+        int learn = 0;
+    };
+    struct Found {
+        FixedState state = FixedState::Short;
+        QByteArray reply;
+        qsizetype used = 0;  // bytes of the line the reply and its whole copies take
+    };
+    Found find(const LedgerEntry& e) const;
+    int length(const LedgerEntry& e) const;
+    void settle(qint64 now, qint64 waitUntil, qint64 lastByteAt);
+    void feedOwed(qint64 now, const QByteArray& came);
+    bool watchCopy(qint64 now, const QByteArray& came);
+    // The oldest owed entry's reply at the head of the current entry's line: true while the
+    // current entry has to wait for it.
+    bool claimOwed(const LineLook& look, LedgerEntry& into);
+
+    std::optional<Settling> settling_;
+    // The last reply read, and how far a copy of it has come since.
+    QByteArray lastReply_;
+    qsizetype copyAt_ = 0;
+    qint64 copyByteAt_ = 0;
+    int learnt_ = 0;
+    int altRead_ = 0;  // the reply handed back is a block of the model's other length
+};
+
+std::unique_ptr<AnswerReader> MakeReader(bool fixedLayout, RigLedger& ledger, RigTiming& timing);
+
+}  // namespace qf::rig
