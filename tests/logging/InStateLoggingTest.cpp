@@ -470,12 +470,13 @@ TEST_F(InStateLoggingTest, ARoversCopiesAreAllStoredWhileTheNextCallIsTypedAndTh
         const int beeps = t.beeper().count();
         enter(c.call, "SUE", "MN", "HEN");
         settle();
+        Infrm* window = t.app().forms().infrmSlot().peek();
+        ASSERT_TRUE(window != nullptr && !window->unloaded());
         const QString call = QString::fromLatin1(c.call);
         EXPECT_EQ(stored(from),
                   (QStringList{call + "/MN/HEN/AIT", call + "/MN/HEN/CRW", call + "/MN/HEN/MRS"}));
         from += 3;
         EXPECT_EQ(t.readFile(QStringLiteral("log.txt")).count('\n'), from - 1);
-        EXPECT_FALSE(w().unloaded());
         EXPECT_EQ(quits, 0);
         EXPECT_EQ(t.beeper().count(), beeps + 1);
         EXPECT_EQ(w().txtCall->Text(), QStringLiteral("W1AW"));

@@ -64,12 +64,18 @@ class LoggingPausesTest : public LoggingFixture {
 };
 
 // The operator closes the window just before Enter; the close waits in the queue and arrives
-// in the attempt's first pause. Refused there with a beep: the attempt ends on a window that is
-// still there, and the contact is on disk or the operator has been told it is not.
+// in the attempt's first pause (storing the contact, or, for a refused entry, its last step).
+// Refused there with a beep: the attempt ends on a window that is still there, and the contact
+// is on disk, or the operator has been told it is not.
 struct PendingCloseCase {
     const char* what;
     bool inState;
+    const char* typed;  // then Enter
     bool writable;
+    int stored;  // contacts in the log afterwards
+    const char* callLeft;
+    const char* dialog;  // the title of the one box shown, or none
+    const char* status;  // the status line afterwards, or not looked at
 };
 
 class PendingCloseTest : public LoggingPausesTest,
@@ -81,7 +87,7 @@ TEST_P(PendingCloseTest, TheAttemptEndsAndTheWindowStays) {
     LoggingWindow& w = openWindow(c.inState);
     w.cmdLogOn->Press();
     settle();
-    type(c.inState ? QStringLiteral("w1aw bob oh") : QStringLiteral("w1aw bob ait"));
+    type(QString::fromLatin1(c.typed));
     if (!c.writable) failLogWrites();
     // Were the close carried out, the operator would have let an unwritten contact go.
     t.dialogs().answerMessage(Answer::OK);   // the contact was not written
@@ -93,39 +99,48 @@ TEST_P(PendingCloseTest, TheAttemptEndsAndTheWindowStays) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     drain();
 
-    EXPECT_FALSE(unloaded(c.inState));
+    ASSERT_FALSE(unloaded(c.inState));
     EXPECT_EQ(quits, 0);
     EXPECT_EQ(t.app().run().EventPassHandlers, 0);
-    ASSERT_EQ(t.app().log().QSOCount, 1);
-    EXPECT_EQ(t.app().log()[1].Call, QStringLiteral("W1AW"));
-    EXPECT_EQ(w.ListView1->text(1, 1), QStringLiteral("W1AW"));
-    const auto shown = t.dialogs().messages();
-    if (c.writable) {
-        EXPECT_TRUE(shown.empty());
-        EXPECT_EQ(t.readFile(QStringLiteral("log.txt")), encodeRecord(t.app().log()[1]));
-        EXPECT_TRUE(w.txtCall->Text().isEmpty());
-        EXPECT_EQ(t.beeper().count(), beeps + 1);  // the refused close
-    } else {
-        ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0].title, QStringLiteral("Unable to write file."));
-        EXPECT_EQ(w.lblDialog->Caption(),
-                  QStringLiteral("Kept in memory only: log.txt could not be written!"));
-        EXPECT_EQ(w.txtCall->Text(), QStringLiteral("W1AW"));  // the row stays on screen
-        EXPECT_TRUE(t.app().logStore().unsaved());
-        EXPECT_GE(t.beeper().count(), beeps + 1);
+    EXPECT_GT(t.beeper().count(), beeps);  // at least the refused close
+    ASSERT_EQ(t.app().log().QSOCount, c.stored);
+    if (c.stored > 0) {
+        EXPECT_EQ(t.app().log()[1].Call, QStringLiteral("W1AW"));
+        EXPECT_EQ(w.ListView1->text(1, 1), QStringLiteral("W1AW"));
     }
+    EXPECT_EQ(t.app().logStore().unsaved(), !c.writable);
+    if (c.writable) {
+        EXPECT_EQ(t.readFile(QStringLiteral("log.txt")),
+                  c.stored > 0 ? encodeRecord(t.app().log()[1]) : QByteArray());
+    }
+    EXPECT_EQ(w.txtCall->Text(), QString::fromLatin1(c.callLeft));
+    QStringList shown;
+    for (const ShownDialog& d : t.dialogs().messages()) shown << d.title;
+    EXPECT_EQ(shown.join(QLatin1Char('|')), QString::fromLatin1(c.dialog));
+    if (c.status != nullptr) {
+        EXPECT_EQ(w.lblDialog->Caption(), QString::fromLatin1(c.status));
+    }
+
     // Once the attempt is over, the close is the operator's to make.
     t.files().setFault({});
     EXPECT_TRUE(w.Unload(Form::kUnloadFromControlMenu));
     EXPECT_EQ(quits, 1);
 }
 
+constexpr const char* kKeptInMemory = "Kept in memory only: log.txt could not be written!";
+
 INSTANTIATE_TEST_SUITE_P(
     Windows, PendingCloseTest,
-    ::testing::Values(PendingCloseCase{"in-state, log written", true, true},
-                      PendingCloseCase{"in-state, log not written", true, false},
-                      PendingCloseCase{"out-of-state, log written", false, true},
-                      PendingCloseCase{"out-of-state, log not written", false, false}),
+    ::testing::Values(PendingCloseCase{"in-state, log written", true, "w1aw bob oh", true, 1, "",
+                                       "", nullptr},
+                      PendingCloseCase{"in-state, log not written", true, "w1aw bob oh", false, 1,
+                                       "W1AW", "Unable to write file.", kKeptInMemory},
+                      PendingCloseCase{"in-state, entry refused", true, "w1aw bob", true, 0, "W1AW",
+                                       "", "Need Country!"},
+                      PendingCloseCase{"out-of-state, log written", false, "w1aw bob ait", true, 1,
+                                       "", "", nullptr},
+                      PendingCloseCase{"out-of-state, log not written", false, "w1aw bob ait",
+                                       false, 1, "W1AW", "Unable to write file.", kKeptInMemory}),
     [](const ::testing::TestParamInfo<PendingCloseCase>& info) {
         return caseName(info.param.what);
     });
