@@ -68,6 +68,7 @@ void Infrm::installDupeKeyGate() {
 }
 
 bool Infrm::lockoutAhead() {
+    // The clock read in whole seconds: the lock-out ends 2 to 3 seconds after the dupe.
     const QDateTime now = platform().clock.localNow();
     return now.addMSecs(-now.time().msec()) < app_.run().LastDupeTime.addSecs(3);
 }
@@ -250,16 +251,11 @@ void Infrm::callBoxKeyDone() {
 void Infrm::DupeLockout() {
     RunState& run = app_.run();
     Clock& clock = platform().clock;
-    const QDateTime deadline = run.LastDupeTime.addSecs(3);
-    const auto wholeSeconds = [&clock] {
-        const QDateTime now = clock.localNow();
-        return now.addMSecs(-now.time().msec());
-    };
     // No events run meanwhile: keys and timer ticks wait until it ends. The tick count bounds the
     // wait should the wall clock be set back during it.
     const qint64 start = clock.tickMs();
     bool blocked = false;
-    while (wholeSeconds() < deadline && clock.tickMs() - start < kLockoutMs) {
+    while (lockoutAhead() && clock.tickMs() - start < kLockoutMs) {
         blocked = true;
         clock.sleepMs(kLockoutPollMs);
     }

@@ -10,8 +10,6 @@
 
 namespace qf {
 
-namespace {}  // namespace
-
 QString Outfrm::keyboardCwMessage() const {
     return QStringLiteral("Keyboard CW mode is ON!  Press F12 to exit.");
 }

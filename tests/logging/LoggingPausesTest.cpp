@@ -78,6 +78,10 @@ struct PendingCloseCase {
     const char* status;  // the status line afterwards, or not looked at
 };
 
+void PrintTo(const PendingCloseCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class PendingCloseTest : public LoggingPausesTest,
                          public ::testing::WithParamInterface<PendingCloseCase> {};
 
@@ -155,6 +159,10 @@ struct TypedOnCase {
     const char* boxesLeft;  // call, name, St/Prv/Country and county once all of it is handled
     bool redLineStays;      // the dupe's line is still shown
 };
+
+void PrintTo(const TypedOnCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class DupeTypedOnTest : public LoggingPausesTest,
                         public ::testing::WithParamInterface<TypedOnCase> {};
