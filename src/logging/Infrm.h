@@ -8,9 +8,11 @@
 
 namespace qf {
 
+class DupeKeyGate;
+
 class Infrm : public LoggingWindow {
     Q_OBJECT
-public:
+  public:
     explicit Infrm(App& app);
 
     Label *Label13, *Label6;           // static captions of the CW/DG count and the multipliers
@@ -43,7 +45,7 @@ public:
     // The rover county list that LogRoverCounties reads; none means a single county.
     void setRoverCountyList(const RoverCountyList* list) { roverCounties_ = list; }
 
-protected:
+  protected:
     void callBoxHandOver(int& KeyAscii) override;
     void callBoxKeyDone() override;
     void txtCall_LostFocus() override;
@@ -65,8 +67,21 @@ protected:
     int workedCaptionIndex() const override { return 8; }
     std::vector<ListBox*> countyLists() const override { return {List1, List2, List3}; }
 
-private:
+  private:
+    friend class DupeKeyGate;
+    void installDupeKeyGate();
+    // Keys typed on after a duplicate belong to the refused contact: from the moment the dupe is
+    // found until its lock-out ends they are dropped, so the exchange typed on behind a dupe
+    // is never stored as a contact of its own. True when the key is dropped.
+    bool dropsKeyTypedOnAfterDupe(QObject* watched, QEvent* e);
+    // True while the lock-out after the last dupe has time still to run.
+    bool lockoutAhead();
+    // Drops the keys that wait in the event queue once the lock-out has ended: they were typed
+    // while it blocked. `passes` counts the turns of the event loop still to wait.
+    void dropKeysTypedDuringLockout(int passes);
     const RoverCountyList* roverCounties_ = nullptr;
+    DupeKeyGate* dupeKeyGate_ = nullptr;
+    bool droppingKeysTypedDuringLockout_ = false;
 };
 
 }  // namespace qf

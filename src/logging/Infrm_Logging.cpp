@@ -11,20 +11,104 @@
 #include "platform/Error.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 namespace qf {
 
 namespace {
 constexpr int kLockoutPollMs = 10;
 constexpr qint64 kLockoutMs = 3000;
+// A real display's keys reach the program after the posted events of the same turn of the
+// event loop: the keys typed during the lock-out are all in by the second turn.
+constexpr int kTurnsToDrainKeys = 2;
 
 bool same(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
+
+class KeysDrainedEvent : public QEvent {
+  public:
+    static QEvent::Type kind() {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+    explicit KeysDrainedEvent(int turns) : QEvent(kind()), turns(turns) {}
+    const int turns;
+};
 }  // namespace
+
+// Sees every key of the application before its window does; a child of the in-state window.
+class DupeKeyGate : public QObject {
+  public:
+    explicit DupeKeyGate(Infrm& window) : QObject(&window), window_(window) {
+        qApp->installEventFilter(this);
+    }
+    ~DupeKeyGate() override { qApp->removeEventFilter(this); }
+    DupeKeyGate(const DupeKeyGate&) = delete;
+    DupeKeyGate& operator=(const DupeKeyGate&) = delete;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        // Only keys reach the window's side: the rest comes also while the window is destroyed.
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
+        return window_.dropsKeyTypedOnAfterDupe(watched, e);
+    }
+    void customEvent(QEvent* e) override {
+        if (e->type() == KeysDrainedEvent::kind()) {
+            window_.dropKeysTypedDuringLockout(static_cast<KeysDrainedEvent*>(e)->turns);
+        }
+    }
+
+  private:
+    Infrm& window_;
+};
+
+void Infrm::installDupeKeyGate() {
+    dupeKeyGate_ = new DupeKeyGate(*this);
+}
+
+bool Infrm::lockoutAhead() {
+    // The clock read in whole seconds: the lock-out ends 2 to 3 seconds after the dupe.
+    const QDateTime now = platform().clock.localNow();
+    return now.addMSecs(-now.time().msec()) < app_.run().LastDupeTime.addSecs(3);
+}
+
+bool Infrm::dropsKeyTypedOnAfterDupe(QObject* watched, QEvent* e) {
+    const QEvent::Type type = e->type();
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != this) return false;
+    if (droppingKeysTypedDuringLockout_) return true;
+    // The key's box runs the leave handler of the box it came from first; the look back in it
+    // may find the dupe, and then this key is typed on after it.
+    if (type == QEvent::KeyPress) Control::runPendingFocusHandlers();
+    auto& flags = app_.run().EntryCheckFlags;
+    if (flags.DupeFlag != 1) return false;
+    if (!lockoutAhead()) {
+        // The lock-out is over: this key starts the next call.
+        flags.DupeFlag = 0;
+        return false;
+    }
+    // The first key typed on after the dupe starts the lock-out, and goes with it.
+    if (type == QEvent::KeyPress) DupeLockout();
+    return true;
+}
+
+void Infrm::dropKeysTypedDuringLockout(int turns) {
+    if (turns <= 0) {
+        droppingKeysTypedDuringLockout_ = false;
+        return;
+    }
+    droppingKeysTypedDuringLockout_ = true;
+    // Posted behind every key typed while the lock-out blocked.
+    QCoreApplication::postEvent(dupeKeyGate_, new KeysDrainedEvent(turns - 1));
+}
 
 void Infrm::Mains() {
     RunState& run = app_.run();
+    // It lets events run: the window's close waits, and keys typed meanwhile wait for the next
+    // contact, through the rover's copies too.
+    const EventPassScope busy(run);
+    const KeyHold holdKeys(*this);
     auto& flags = run.EntryCheckFlags;
     StationSettings& st = app_.station();
     if (!CheckPostContest()) return;
@@ -42,7 +126,7 @@ void Infrm::Mains() {
     flags.BadCountyFlag = 0;
     if (!txtSec->Text().isEmpty()) CheckCounty();
 
-    bool written = true;
+    Stored outcome = Stored::Written;
     bool stored = false;
     if (flags.DupeFlag == 0 && flags.MissingFieldFlag == 0 && flags.BadSectionFlag == 0 &&
         flags.BadCountyFlag == 0) {
@@ -58,7 +142,7 @@ void Infrm::Mains() {
         q.CountySent = st.OwnCounty;
         q.Frequency = run.FrequencyToLog;
         stored = true;
-        written = storeContact(
+        outcome = storeContact(
             q,
             [this, &q] {
                 if (!q.CountyRcvd.isEmpty()) AddWorkedCounty();
@@ -67,8 +151,9 @@ void Infrm::Mains() {
                 if (q.SPC.size() > 2 && Label3->Visible()) AddNewDXCountry();
                 if (q.SPC.size() == 2) MarkWorked();
             });
+        if (outcome == Stored::Gone) return;
     }
-    finishAttempt(written);
+    if (!finishAttempt(outcome != Stored::NotWritten)) return;
 
     // Only a contact stored now is copied for the further counties: after a refused entry the
     // recall would fetch an older contact and log it again from counties it was never worked from.
@@ -166,28 +251,40 @@ void Infrm::callBoxKeyDone() {
 void Infrm::DupeLockout() {
     RunState& run = app_.run();
     Clock& clock = platform().clock;
-    const QDateTime deadline = run.LastDupeTime.addSecs(3);
-    const auto wholeSeconds = [&clock] {
-        const QDateTime now = clock.localNow();
-        return now.addMSecs(-now.time().msec());
-    };
     // No events run meanwhile: keys and timer ticks wait until it ends. The tick count bounds the
     // wait should the wall clock be set back during it.
     const qint64 start = clock.tickMs();
-    while (wholeSeconds() < deadline && clock.tickMs() - start < kLockoutMs) {
+    bool blocked = false;
+    while (lockoutAhead() && clock.tickMs() - start < kLockoutMs) {
+        blocked = true;
         clock.sleepMs(kLockoutPollMs);
     }
     run.EntryCheckFlags.DupeFlag = 0;
+    // What was typed while it blocked waits in the queue: typed on after the dupe, it goes.
+    if (blocked) dropKeysTypedDuringLockout(kTurnsToDrainKeys);
 }
 
 void Infrm::LogRoverCounties() {
     StationSettings& st = app_.station();
+    // The copies let events run: the window's close waits until every copy is stored (keys typed
+    // meanwhile are held by the Mains that runs this).
+    const EventPassScope busy(app_.run());
     const RoverCountyList& list = *roverCounties_;
     // Every copy is the contact just made: what was received comes from it. The call box's
     // leave handler fills the boxes from the station's earliest contact, a hint that is wrong
     // for a mobile station met before in another county.
-    const QSORecord& made = std::as_const(app_.log())[app_.log().QSOCount];
+    const QSOLog& log = std::as_const(app_.log());
+    const QSORecord& made = log[log.QSOCount];
     const QString name = made.NameRcvd, spc = made.SPC, county = made.CountyRcvd;
+    // The own county never stays on a further county of the line, whatever ends the copies.
+    const auto firstCountyBack = [&st, &list]() -> bool {
+        try {
+            st.OwnCounty = list.entry(0);
+            return true;
+        } catch (const Error&) {
+            return false;
+        }
+    };
     try {
         const int entries = list.count();
         for (int p = 0; p < entries; ++p) {
@@ -198,7 +295,10 @@ void Infrm::LogRoverCounties() {
             mnuRecall_Click();
             // The call box's leave handler runs among these events and fills the emptied boxes.
             SendTab();
-            letPendingEventsRun();
+            if (!letPendingEventsRun()) {
+                firstCountyBack();
+                return;
+            }
             // The recall's and the Tab's focus moves queue one another's handlers; all of them
             // run now, the call box's leave handler among them, or that handler would run while
             // this county's copy is being stored and take the copy for a duplicate of itself.
@@ -207,17 +307,17 @@ void Infrm::LogRoverCounties() {
             txtRSTR->setText(name);
             txtCntry->setText(spc);
             txtSec->setText(county);
+            const QPointer<Infrm> self(this);
             Mains();
+            if (self == nullptr || unloaded()) {
+                firstCountyBack();
+                return;
+            }
         }
     } catch (const Error&) {
         platform().beeper.beep();
     }
-    // Also after a failing pass: the own county never stays on a further county of the line.
-    try {
-        st.OwnCounty = list.entry(0);
-        Label25->setCaption(st.OwnCounty);
-    } catch (const Error&) {
-    }
+    if (firstCountyBack()) Label25->setCaption(st.OwnCounty);
     RoverLogIndex = 0;
 }
 

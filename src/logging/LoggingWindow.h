@@ -13,6 +13,7 @@
 #include "platform/Menus.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 
 #include <array>
 #include <map>
@@ -286,14 +287,34 @@ class LoggingWindow : public Form {
     // Logging steps both twins share. The date and time of a new contact (the post-contest boxes,
     // or one reading of the clock); storing it as the next row, counting and appending it, with
     // the twin's own refreshes before the count and after the log list; the end of an attempt.
+    // storeContact and finishAttempt let events run: anything may happen meanwhile, the
+    // window's unload included. Gone says the window was unloaded (or deleted) in a pause:
+    // the caller then ends at once and touches nothing of it.
+    enum class Stored { Written, NotWritten, Gone };
     void stampContact(QSORecord& q);
-    bool storeContact(const QSORecord& q, const std::function<void()>& beforeCount,
-                      const std::function<void()>& afterList);
-    void finishAttempt(bool written);
+    [[nodiscard]] Stored storeContact(const QSORecord& q, const std::function<void()>& beforeCount,
+                                      const std::function<void()>& afterList);
+    [[nodiscard]] bool finishAttempt(bool written);
     // The pauses of a logging attempt: the timers, port readings and posted events waiting
     // behind it run, while this window's own paint waits for the event loop after the attempt.
-    void letPendingEventsRun();
-    // Hands the keys held back while a contact was stored to the box that has the focus now.
+    // False when the window was unloaded or deleted meanwhile.
+    [[nodiscard]] bool letPendingEventsRun();
+    // Holds the keys that reach this window while a logging attempt is under way (its pauses
+    // let them in): they belong to the next contact, and let through they would land in the
+    // boxes of the one being stored, or of a rover's copy being recalled, and vanish with them.
+    // Holds nest; when the outermost goes, the keys are handed, after the handler that made it
+    // has returned, to the box that then has the focus: the next contact's call box.
+    class KeyHold {
+      public:
+        explicit KeyHold(LoggingWindow& window);
+        ~KeyHold();
+        KeyHold(const KeyHold&) = delete;
+        KeyHold& operator=(const KeyHold&) = delete;
+
+      private:
+        QPointer<LoggingWindow> window_;
+    };
+    // Hands the held keys to the box that has the focus now.
     void replayHeldKeys();
     Exchange exchange() const;
     // Waits on the voice-navigation player while it speaks, running no events.
@@ -376,8 +397,10 @@ class LoggingWindow : public Form {
     std::unique_ptr<LogIndex> index_;
     std::unique_ptr<LogSummary> summary_;
     bool rebuilding_ = false;
-    // Keys that reached this window while a stored contact's row still stood (storeContact).
+    // Keys that reached this window while a logging attempt was under way (KeyHold).
     std::vector<std::unique_ptr<QKeyEvent>> heldKeys_;
+    int keyHolds_ = 0;
+    QObject* keyHoldFilter_ = nullptr;  // a child of the window while any hold stands
 };
 
 }  // namespace qf

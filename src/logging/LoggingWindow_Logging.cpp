@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 
 namespace qf {
 
@@ -21,6 +22,8 @@ class PaintLater : public QObject {
   public:
     explicit PaintLater(QWidget* window) : window_(window) { window_->installEventFilter(this); }
     ~PaintLater() override {
+        // The window may have gone in the pause.
+        if (window_ == nullptr) return;
         window_->removeEventFilter(this);
         if (held_) {
             QCoreApplication::postEvent(window_, new QEvent(QEvent::UpdateRequest),
@@ -41,18 +44,16 @@ class PaintLater : public QObject {
     }
 
   private:
-    QWidget* window_;
+    QPointer<QWidget> window_;
     bool held_ = false;
 };
 
-// Holds back the keys that reach a window while it is installed. Saving a contact can take a
-// while (the log is flushed to disk), and the keys the operator types meanwhile belong to the
-// next contact: let through, they would land in the boxes of the stored one and be cleared
-// with them.
+// Takes the keys that reach a window, for as long as it lives, into the window's held keys.
+// A child of the window: it goes with it.
 class HoldKeys : public QObject {
   public:
     HoldKeys(QWidget* window, std::vector<std::unique_ptr<QKeyEvent>>& held)
-        : window_(window), held_(held) {
+        : QObject(window), window_(window), held_(held) {
         qApp->installEventFilter(this);
     }
     ~HoldKeys() override { qApp->removeEventFilter(this); }
@@ -74,14 +75,37 @@ class HoldKeys : public QObject {
 };
 }  // namespace
 
-void LoggingWindow::letPendingEventsRun() {
-    PaintLater paintLater(window());
-    QCoreApplication::processEvents();
+LoggingWindow::KeyHold::KeyHold(LoggingWindow& window) : window_(&window) {
+    if (window.keyHolds_++ == 0) window.keyHoldFilter_ = new HoldKeys(&window, window.heldKeys_);
+}
+
+LoggingWindow::KeyHold::~KeyHold() {
+    if (window_ == nullptr) return;
+    LoggingWindow& w = *window_;
+    if (--w.keyHolds_ > 0) return;
+    delete w.keyHoldFilter_;
+    w.keyHoldFilter_ = nullptr;
+    if (w.heldKeys_.empty()) return;
+    // After the handler: a held Enter then logs the next contact on its own, not inside this one.
+    QMetaObject::invokeMethod(
+        &w, [&w] { w.replayHeldKeys(); }, Qt::QueuedConnection);
+}
+
+bool LoggingWindow::letPendingEventsRun() {
+    const QPointer<LoggingWindow> self(this);
+    {
+        PaintLater paintLater(this);
+        QCoreApplication::processEvents();
+    }
+    return self != nullptr && !self->unloaded();
 }
 
 void LoggingWindow::replayHeldKeys() {
+    // A new attempt holds keys again: these go with its keys, in the order they were typed.
+    if (keyHolds_ > 0) return;
     std::vector<std::unique_ptr<QKeyEvent>> keys;
     keys.swap(heldKeys_);
+    if (unloaded()) return;
     for (const auto& key : keys) {
         // Each key goes where the focus is when it comes, so a Tab among them moves on.
         QWidget* target = QApplication::focusWidget();
@@ -178,8 +202,9 @@ void LoggingWindow::stampContact(QSORecord& q) {
     q.QSOTime = utc.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
-bool LoggingWindow::storeContact(const QSORecord& q, const std::function<void()>& beforeCount,
-                                 const std::function<void()>& afterList) {
+LoggingWindow::Stored LoggingWindow::storeContact(const QSORecord& q,
+                                                  const std::function<void()>& beforeCount,
+                                                  const std::function<void()>& afterList) {
     QSOLog& log = app_.log();
     log[++log.QSOCount] = q;
     setStatusColor(kTeal);
@@ -192,8 +217,9 @@ bool LoggingWindow::storeContact(const QSORecord& q, const std::function<void()>
     addNewestToLogList();
     if (afterList) afterList();
     {
-        HoldKeys holdKeys(window(), heldKeys_);
-        letPendingEventsRun();
+        // Saving can take a while; what is typed meanwhile is the next contact's.
+        KeyHold holdKeys(*this);
+        if (!letPendingEventsRun()) return Stored::Gone;
     }
     UpdateScore();
     app_.run().HandOverTarget = 0;
@@ -201,10 +227,10 @@ bool LoggingWindow::storeContact(const QSORecord& q, const std::function<void()>
         // Never shown as safely logged: the row stays on screen, and the store has said why.
         status(QStringLiteral("Kept in memory only: log.txt could not be written!"));
     }
-    return written;
+    return written ? Stored::Written : Stored::NotWritten;
 }
 
-void LoggingWindow::finishAttempt(bool written) {
+bool LoggingWindow::finishAttempt(bool written) {
     RunState& run = app_.run();
     const auto& flags = run.EntryCheckFlags;
     if (flags.MissingFieldFlag == 0 && flags.BadSectionFlag == 0 && flags.BadCountyFlag == 0 &&
@@ -212,15 +238,16 @@ void LoggingWindow::finishAttempt(bool written) {
         clearRow();
         txtCall->SetFocus();
     }
-    if (!heldKeys_.empty()) {
-        QMetaObject::invokeMethod(
-            this, [this] { replayHeldKeys(); }, Qt::QueuedConnection);
+    if (!letPendingEventsRun()) {
+        // The reading belonged to this attempt, whatever became of the window.
+        run.FrequencyToLog.clear();
+        return false;
     }
-    letPendingEventsRun();
     lblDupe->setBackColor(kButtonFace);
     lblDupe->setCaption(QString());
     UpdateRates();
     run.FrequencyToLog.clear();
+    return true;
 }
 
 }  // namespace qf

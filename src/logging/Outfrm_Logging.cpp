@@ -10,15 +10,16 @@
 
 namespace qf {
 
-namespace {
-}  // namespace
-
 QString Outfrm::keyboardCwMessage() const {
     return QStringLiteral("Keyboard CW mode is ON!  Press F12 to exit.");
 }
 
 void Outfrm::Mains() {
     RunState& run = app_.run();
+    // It lets events run: the window's close waits, and keys typed meanwhile wait for the next
+    // contact.
+    const EventPassScope busy(run);
+    const KeyHold holdKeys(*this);
     auto& flags = run.EntryCheckFlags;
     if (run.LoggedOn == 0) cmdLogOn_Click();
     if (!CheckPostContest()) return;
@@ -30,7 +31,7 @@ void Outfrm::Mains() {
     CheckCounty();
     DupCheck();
 
-    bool written = true;
+    Stored stored = Stored::Written;
     if (flags.DupeFlag == 0 && flags.MissingFieldFlag == 0 && flags.BadSectionFlag == 0 &&
         flags.BadCountyFlag == 0) {
         const StationSettings& st = app_.station();
@@ -43,12 +44,13 @@ void Outfrm::Mains() {
         q.Mode = st.CurrentMode;
         q.Band = st.CurrentBand;
         q.Frequency = run.FrequencyToLog;
-        written = storeContact(q, {}, [this] {
+        stored = storeContact(q, {}, [this] {
             AddWorkedCounty();
             MarkWorked();
         });
+        if (stored == Stored::Gone) return;
     }
-    finishAttempt(written);
+    (void)finishAttempt(stored == Stored::Written);
 }
 
 void Outfrm::DupCheck2() {
@@ -56,8 +58,8 @@ void Outfrm::DupCheck2() {
     if (listPrevious) ListView1->clearRows();
     const QSOLog& log = app_.log();
     const StationSettings& st = app_.station();
-    const EarlierContacts e =
-        ScanEarlierContacts(logIndex(), log, entryTexts(), st.CurrentBand, st.CurrentMode, listPrevious);
+    const EarlierContacts e = ScanEarlierContacts(logIndex(), log, entryTexts(), st.CurrentBand,
+                                                  st.CurrentMode, listPrevious);
     if (listPrevious) {
         for (int r : e.rows) ListView1->addRow(logListRow(r));
     }
@@ -81,8 +83,12 @@ void Outfrm::txtCall_LostFocus() {
     if (!txtCall->Text().isEmpty()) DupCheck2();
 }
 
-void Outfrm::txtSec_KeyPress(int& KeyAscii) { countyBoxKeyPress(KeyAscii); }
+void Outfrm::txtSec_KeyPress(int& KeyAscii) {
+    countyBoxKeyPress(KeyAscii);
+}
 
-void Outfrm::Form_MouseMove(int, int, double, double) { lblDupe->setCaption(QString()); }
+void Outfrm::Form_MouseMove(int, int, double, double) {
+    lblDupe->setCaption(QString());
+}
 
 }  // namespace qf

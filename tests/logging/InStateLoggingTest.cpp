@@ -437,6 +437,58 @@ TEST_F(InStateLoggingTest, ARefusedEntryOfARoverCopiesNothing) {
     EXPECT_EQ(t.readFile(QStringLiteral("log.txt")).count('\n'), 1);
 }
 
+// The operator's next call typed, and the window closed, while a rover's contact is stored for
+// each county of the line: every copy is stored, the close is refused with a beep, and the call
+// waits in the call box for the next contact.
+TEST_F(InStateLoggingTest, ARoversCopiesAreAllStoredWhileTheNextCallIsTypedAndTheWindowClosed) {
+    t.app().station().RoverFlag = 1;
+    writeLog({});
+    openIn();
+    w().cmdLogOn->Press();
+    settle();
+    ListedCounties line({QStringLiteral("AIT"), QStringLiteral("CRW"), QStringLiteral("MRS")});
+    w().setRoverCountyList(&line);
+    int writes = 0, typedAt = 0;
+    t.files().setFault([&](Files::Op op, const QString& path) {
+        if (op != Files::Op::Append || !path.endsWith(QStringLiteral("log.txt"))) return;
+        if (++writes != typedAt) return;
+        queueKeys(w(), QStringLiteral("w1aw"));
+        queueClose(w());
+    });
+    struct Case {
+        const char* what;
+        int write;  // typed and closed while this write of the three is made
+        const char* call;
+    };
+    int from = 1;
+    for (const Case& c : {Case{"while the contact is stored", 1, "K0AAA"},
+                          Case{"while the first copy is stored", 2, "K0BBB"},
+                          Case{"while the last copy is stored", 3, "K0CCC"}}) {
+        SCOPED_TRACE(c.what);
+        writes = 0;
+        typedAt = c.write;
+        const int beeps = t.beeper().count();
+        enter(c.call, "SUE", "MN", "HEN");
+        settle();
+        Infrm* window = t.app().forms().infrmSlot().peek();
+        ASSERT_TRUE(window != nullptr && !window->unloaded());
+        const QString call = QString::fromLatin1(c.call);
+        EXPECT_EQ(stored(from),
+                  (QStringList{call + "/MN/HEN/AIT", call + "/MN/HEN/CRW", call + "/MN/HEN/MRS"}));
+        from += 3;
+        EXPECT_EQ(t.readFile(QStringLiteral("log.txt")).count('\n'), from - 1);
+        EXPECT_EQ(quits, 0);
+        EXPECT_EQ(t.beeper().count(), beeps + 1);
+        EXPECT_EQ(w().txtCall->Text(), QStringLiteral("W1AW"));
+        EXPECT_EQ(QApplication::focusWidget(), w().txtCall);
+        EXPECT_EQ(w().cmdDup->Caption(), QStringLiteral("On"));  // a Space never reached it
+        EXPECT_EQ(t.app().station().OwnCounty, QStringLiteral("AIT"));
+        EXPECT_EQ(w().RoverLogIndex, 0);
+        EXPECT_EQ(t.app().run().EventPassHandlers, 0);
+        key(Qt::Key_Escape);
+    }
+}
+
 TEST_F(InStateLoggingTest, TheLockOutRunsNoEventsAndEndsThreeSecondsAfterTheDupe) {
     writeLog({});
     openIn();
@@ -461,7 +513,9 @@ TEST_F(InStateLoggingTest, TheLockOutRunsNoEventsAndEndsThreeSecondsAfterTheDupe
         ticks.clear();
         run.EntryCheckFlags.DupeFlag = 1;
         run.LastDupeTime = t.clock().localNow().addMSecs(-c.dupeAgoMs);
-        // Both keys wait in the queue; the second may only run once the first has ended.
+        // Both keys wait in the queue; the second may only run once the first has ended. Typed
+        // on after the dupe, both go with the lock-out; the red line stays.
+        w().lblDialog->setCaption(QStringLiteral("Duplicate"));
         const qint64 before = t.clock().tickMs();
         QCoreApplication::postEvent(
             w().txtCall,
@@ -473,13 +527,29 @@ TEST_F(InStateLoggingTest, TheLockOutRunsNoEventsAndEndsThreeSecondsAfterTheDupe
         settle();
         EXPECT_EQ(t.clock().tickMs() - before, c.waitMs);
         EXPECT_EQ(run.EntryCheckFlags.DupeFlag, 0);
-        EXPECT_EQ(w().txtCall->Text(), QStringLiteral("AB"));
+        EXPECT_TRUE(w().txtCall->Text().isEmpty());
+        EXPECT_EQ(w().lblDialog->Caption(), QStringLiteral("Duplicate"));
         // The timer that fell due during the wait fires once, afterwards.
         EXPECT_EQ(ticks.size(), 1);
         if (!ticks.empty()) {
             EXPECT_EQ(ticks.front(), t.clock().tickMs());
         }
+        // A key typed after it starts the next call.
+        QCoreApplication::postEvent(
+            w().txtCall,
+            new QKeyEvent(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c")));
+        settle();
+        EXPECT_EQ(w().txtCall->Text(), QStringLiteral("C"));
     }
+    // Long after a dupe, the first key is typed at once: the lock-out has nothing left to wait.
+    key(Qt::Key_Escape);
+    run.EntryCheckFlags.DupeFlag = 1;
+    run.LastDupeTime = t.clock().localNow().addSecs(-5);
+    const qint64 before = t.clock().tickMs();
+    type(QStringLiteral("d"));
+    EXPECT_LT(t.clock().tickMs() - before, 100);
+    EXPECT_EQ(run.EntryCheckFlags.DupeFlag, 0);
+    EXPECT_EQ(w().txtCall->Text(), QStringLiteral("D"));
     EXPECT_GT(t.clock().tickMs(), start);
 }
 

@@ -9,14 +9,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTest>
+#include <QWindow>
 
 namespace qf::test {
 
 class LoggingFixture : public ::testing::Test {
-protected:
+  protected:
     LoggingFixture() {
         t.installShipped({"county2.txt"});
         StartupValues& sv = t.app().startup();
@@ -78,6 +81,26 @@ protected:
     static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
         QTest::keyClick(QApplication::focusWidget(), k, m);
         settle();
+    }
+    // Keys as the window system queues them while the program is busy: each is handled when
+    // events next run, by the box that has the focus then.
+    static void queueKeys(QWidget& window, const QString& keys) {
+        for (QChar c : keys) {
+            auto code = static_cast<Qt::Key>(c.toUpper().unicode());
+            QString text(c);
+            if (c == QLatin1Char('\n')) {
+                code = Qt::Key_Return;
+                text = QStringLiteral("\r");
+            }
+            for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QCoreApplication::postEvent(window.windowHandle(),
+                                            new QKeyEvent(type, code, Qt::NoModifier, text));
+            }
+        }
+    }
+    // The window's close, as the window manager asks for it.
+    static void queueClose(QWidget& window) {
+        QCoreApplication::postEvent(window.windowHandle(), new QCloseEvent);
     }
 
     TestApp t;
