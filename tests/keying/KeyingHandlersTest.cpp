@@ -113,7 +113,7 @@ class KeyingHandlersTest : public test::LoggingFixture, public ::testing::WithPa
     void sendAndClose(frmCodePractice& p, const QString& text) {
         p.Text1->setText(text);
         p.Command3->Press();
-        EXPECT_EQ(p.Text2->Text(), text) << "Text Sent";
+        EXPECT_EQ(p.Text2->Text().toStdString(), text.toStdString()) << "Text Sent";
         EXPECT_TRUE(p.Unload(Form::kUnloadFromControlMenu)) << "the close was refused";
     }
 
@@ -128,7 +128,7 @@ TEST_P(KeyingHandlersTest, TheActionWaitsForTheHandlerOrActsOnlyOnWhatIsStillThe
     const Row& row = GetParam();
     const int beeps = t.beeper().count();
     row.run(*this);
-    EXPECT_EQ(keyed(), QString::fromLatin1(row.keyed));
+    EXPECT_EQ(keyed().toStdString(), row.keyed);
     EXPECT_EQ(t.beeper().count() - beeps, row.beeps);
     EXPECT_FALSE(w().unloaded()) << "the logging window went while a handler ran";
     EXPECT_EQ(quits, 0);
@@ -190,6 +190,10 @@ const Row kRows[] = {
     {"Send Code Practice during an F1 message, then Send and a close", false,
      [](KeyingHandlersTest& f) {
          f.cw().Text1->setText(QStringLiteral("CQ CQ"));
+         f.whenPracticeShows([](frmCodePractice& p) {
+             ADD_FAILURE() << "the practice window opened inside the message";
+             p.Unload(Form::kUnloadFromControlMenu);
+         });
          f.atSetting(0, [&f] { f.queue([&f] { f.cw().Command7->Press(); }); });
          f.key(Qt::Key_F1);
          EXPECT_FALSE(f.t.app().forms().codePracticeSlot().isLoaded());
@@ -222,7 +226,7 @@ const Row kRows[] = {
          p.Text1->setText(QStringLiteral("ABCDE"));
          f.atSetting(0, [&f, &p] { f.queue([&p] { p.Command3->Press(); }); });
          p.Command3->Press();
-         EXPECT_EQ(p.Text2->Text(), QStringLiteral("ABCDE"));
+         EXPECT_EQ(p.Text2->Text().toStdString(), "ABCDE");
          EXPECT_TRUE(p.Unload(Form::kUnloadFromControlMenu));
      },
      "ABCDE", 1},
@@ -235,7 +239,7 @@ const Row kRows[] = {
          f.atSetting(0,
                      [&f, &p] { f.queue([&f, &p] { f.queue([&p] { p.Command3->Press(); }); }); });
          p.Command3->Press();
-         EXPECT_EQ(p.Text2->Text(), QStringLiteral("ABCDE"));
+         EXPECT_EQ(p.Text2->Text().toStdString(), "ABCDE");
          EXPECT_TRUE(p.Unload(Form::kUnloadFromControlMenu));
      },
      "ABCDE", 1},
@@ -256,7 +260,7 @@ const Row kRows[] = {
          f.t.keying().afterSet = {};
          ASSERT_FALSE(counts.empty()) << "the repeat did not come";
          for (double c : counts) EXPECT_EQ(c, 300000);
-         EXPECT_EQ(f.cw().txtLoop->Text(), QStringLiteral("300000"));
+         EXPECT_EQ(f.cw().txtLoop->Text().toStdString(), "300000");
          f.key(Qt::Key_A);  // stops the repeat
      },
      "EE", 0},
