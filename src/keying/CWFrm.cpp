@@ -505,9 +505,9 @@ void CWFrm::Command4_Click() {
 }
 
 void CWFrm::Command7_Click() {
-    // Opened inside a message, the practice window would hold that message's send loop
-    // suspended under its own modal loop: its Send would find a loop "running" that never keys,
-    // and the rest of the message would be lost. The message is finished, or stopped, first.
+    // Opened inside a message, the practice window's modal loop would hold that message's send
+    // loop suspended beneath it, and the window's Send and close would throw the rest of the
+    // message away. The message ends first (or Esc ends it), then the button opens the window.
     if (cw::Sending(app_)) {
         platform().beeper.beep();
         return;

@@ -187,6 +187,17 @@ const Row kRows[] = {
          EXPECT_TRUE(f.t.app().run().CWSendBuffer.isEmpty());
      },
      "CQ\n", 1},
+    {"the logging window closed in the pass after a message's last character", false,
+     [](KeyingHandlersTest& f) {
+         f.cw().Text1->setText(QStringLiteral("TE"));
+         // Queued from inside the send loop's last pass, it runs at the function key's own pass,
+         // with the logging window's key handler still beneath it.
+         f.atSetting(6, [&f] {
+             f.queue([&f] { f.queue([&f] { EXPECT_FALSE(f.closeLoggingWindow()); }); });
+         });
+         f.key(Qt::Key_F1);
+     },
+     "TE", 1},
     {"Send Code Practice during an F1 message, then Send and a close", false,
      [](KeyingHandlersTest& f) {
          f.cw().Text1->setText(QStringLiteral("CQ CQ"));
