@@ -166,6 +166,30 @@ const Row kRows[] = {
          EXPECT_TRUE(f.t.app().run().CWSendBuffer.isEmpty());
      },
      "CQ ", 0},
+    {"the WinKey closed while its buffer is full, as the voice keyer's port setup closes it", true,
+     [](KeyingHandlersTest& f) {
+         f.cw().Text1->setText(QStringLiteral("CQ TEST"));
+         int chars = 0;
+         f.t.winKey().beforeCall = [&f, &chars](const QString& call) {
+             if (!call.startsWith(QLatin1String("wk_char")) || ++chars != 3) return;
+             WinKeyDriver& driver = f.t.app().platform().winKey;
+             f.emu.setStatus(5);
+             EXPECT_TRUE(QTest::qWaitFor([&] { return driver.wk_getstatus() == 5; }, 3000));
+             f.queue([&f] {
+                 f.t.app().forms().frmWinKey().cmdCloseWinkey_Click();
+                 f.t.winKey().calls.clear();
+             });
+         };
+         f.key(Qt::Key_F1);
+         // The rest of the message had nowhere to go: none of it was handed to a closed keyer.
+         EXPECT_TRUE(f.t.winKey().calls.filter(QStringLiteral("wk_char")).isEmpty())
+             << f.t.winKey().calls.join(QLatin1Char(' ')).toStdString();
+         EXPECT_TRUE(f.t.app().run().CWSendBuffer.isEmpty());
+         EXPECT_EQ(f.t.app().run().WinKeyVersion, 0);
+         EXPECT_TRUE(f.emu.waitForBytes(5));  // host close after "CQ "
+         f.emu.clear();
+     },
+     "", 0},
     {"the logging window closed during the WinKey's re-ask after a silence", true,
      [](KeyingHandlersTest& f) {
          f.cw().Text1->setText(QStringLiteral("CQ"));
