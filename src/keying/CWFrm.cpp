@@ -6,6 +6,7 @@
 #include "common/KeyFilters.h"
 #include "common/QuotedFieldLine.h"
 #include "common/ScreenScaling.h"
+#include "keying/CWKeyer.h"
 #include "keying/KeyerCommon.h"
 #include "platform/Error.h"
 #include "platform/Registry.h"
@@ -13,6 +14,7 @@
 #include "platform/WinKey.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -440,8 +442,14 @@ void CWFrm::OptSleep_Click() {
 
 void CWFrm::optLoop_Click() {
     setLoopControlsEnabled(true);
-    QCoreApplication::processEvents();
+    // Counted before events run: a repeat that falls due in the pass keys by this loop already.
     if (LoopsPer60ms == 0) CalibrateLoop();
+    QPointer<CWFrm> self(this);
+    {
+        EventPassScope passes(app_.run());
+        QCoreApplication::processEvents();
+    }
+    if (!self || self->unloaded()) return;
     txtLoop->setText(shortestText(LoopsPer60ms));
 }
 
@@ -484,13 +492,26 @@ void CWFrm::Command4_Click() {
         return;
     }
     Label23->setVisible(true);
-    QCoreApplication::processEvents();
-    FKeyCW(120);
+    QPointer<CWFrm> self(this);
+    {
+        EventPassScope passes(run);
+        QCoreApplication::processEvents();
+        if (!self || self->unloaded()) return;
+        FKeyCW(120);
+    }
+    if (!self || self->unloaded()) return;
     Label23->setVisible(false);
     if (isVisible()) Text1->SetFocus();
 }
 
 void CWFrm::Command7_Click() {
+    // Opened inside a message, the practice window's modal loop would hold that message's send
+    // loop suspended beneath it, and the window's Send and close would throw the rest of the
+    // message away. The message ends first (or Esc ends it), then the button opens the window.
+    if (cw::Sending(app_)) {
+        platform().beeper.beep();
+        return;
+    }
     app_.forms().frmCodePractice().ShowModal();
     if (frmCodePractice* w = app_.forms().codePracticeSlot().peek()) w->Unload();
     app_.run().CWSendBuffer.clear();

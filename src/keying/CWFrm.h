@@ -57,6 +57,8 @@ class CWFrm : public Form {
     // telling the operator.
     bool CWSetup();
     void LoopThroughCWBuffer();
+    // Send loops of this window on the stack, nested ones included.
+    int SendLoopsRunning() const { return sendLoops_; }
     void CalibrateLoop();
     // Fills the controls from the 18 values of "cw.txt", each as it is read, then selects the
     // stored keying option. Throws at the first failure; what came first stays.
@@ -115,6 +117,7 @@ class CWFrm : public Form {
     // Set when this message's port could not be opened: the rest of it is timed without a line
     // and without asking again.
     bool portRefused_ = false;
+    int sendLoops_ = 0;
 };
 
 }  // namespace qf

@@ -12,6 +12,7 @@
 #include "platform/KeyingLine.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include <cmath>
 
@@ -33,6 +34,11 @@ void step(F&& f) {
         f();
     } catch (const Error&) {
     }
+}
+
+// Whether a window that let events run is still there to go on with.
+bool stillThere(const QPointer<CWFrm>& w) {
+    return w && !w->unloaded();
 }
 
 }  // namespace
@@ -68,6 +74,8 @@ TextBox* CWFrm::messageBox(int keyCode) const {
 
 void CWFrm::FKeyCW(int KeyCode) {
     RunState& run = app_.run();
+    // The logging window whose key started this waits under it: its close waits too.
+    EventPassScope passes(run);
     try {
         run.CWSendBuffer.clear();
         if (run.CWKeyingInterface != 0) {
@@ -104,10 +112,23 @@ void CWFrm::logFromMessage() {
 
 void CWFrm::LoopThroughCWBuffer() {
     RunState& run = app_.run();
+    // Events run between characters: the logging window's close waits meanwhile, and after each
+    // pass the loop goes on only while this window is still there.
+    EventPassScope passes(run);
+    QPointer<CWFrm> self(this);
+    ++sendLoops_;
+    struct LoopCount {
+        QPointer<CWFrm>& w;
+        ~LoopCount() {
+            if (w) --w->sendLoops_;
+        }
+    } loopCount{self};
     if (run.CWKeyingInterface == 5) {
         if (run.CWSendBuffer.contains(QLatin1Char('!'))) step([&] { logFromMessage(); });
+        if (!stillThere(self)) return;
         // The contact is logged before the keyer gets the first character.
         step([&] { app_.forms().frmWinKey().WKTransmit(); });
+        if (!stillThere(self)) return;
         step([&] {
             if (run.CWRepeatActive == 1) tmrRepeat->setEnabled(true);
         });
@@ -124,8 +145,11 @@ void CWFrm::LoopThroughCWBuffer() {
         const QChar c = run.CWSendBuffer.front();
         run.CWSendBuffer.remove(0, 1);
         Transmit(c);
+        // A "!" stored the contact, which lets events run too.
+        if (!stillThere(self)) return;
         step([&] { setEchoStatus(run.CWSendBuffer); });
         QCoreApplication::processEvents();
+        if (!stillThere(self)) return;
     }
     step([&] {
         if (run.CWRepeatActive == 1) tmrRepeat->setEnabled(true);
@@ -172,6 +196,10 @@ void CWFrm::Transmit(QChar CodeCharacter) {
             if (!base) return;  // nothing keyed, nothing waited
             line = platform().keyingLines.parallelLine(*base);
         }
+        // An uncounted loop would put the whole character on the air in a burst: it is counted
+        // first, whatever left it at 0 (a typed count, a message due before the option's own
+        // count).
+        if (timingMethod() == TimingMethod::Loop && !(LoopsPer60ms > 0)) CalibrateLoop();
         const UnitTiming timing{platform().clock, timingMethod(), LoopsPer60ms};
         switch (KeyPattern(*pattern, line.get(), timing, [this] { return speedNow(); })) {
             case KeyingEnd::Completed:

@@ -13,15 +13,22 @@ void SendFunctionKey(App& app, int keyCode) {
 }
 
 void SendTyped(App& app) {
-    if (app.run().CWSending == 0) app.forms().CWFrm().LoopThroughCWBuffer();
+    if (!Sending(app)) app.forms().CWFrm().LoopThroughCWBuffer();
 }
 
 void Stop(App& app) {
     app.run().CWSendBuffer.clear();
 }
 
+int SendLoops(App& app) {
+    int loops = 0;
+    if (CWFrm* w = app.forms().cwFrmSlot().peek()) loops += w->SendLoopsRunning();
+    if (frmWinKey* w = app.forms().winKeySlot().peek()) loops += w->SendLoopsRunning();
+    return loops;
+}
+
 bool Sending(App& app) {
-    return app.run().CWSending != 0;
+    return app.run().CWSending != 0 || SendLoops(app) > 0;
 }
 
 void StopRepeat(App& app) {

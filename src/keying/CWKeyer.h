@@ -18,6 +18,11 @@ void SendFunctionKey(App& app, int keyCode);
 void SendTyped(App& app);
 // Ends the message after the character being keyed.
 void Stop(App& app);
+// Send loops on the stack, the CW window's and the WinKey's, nested ones included.
+int SendLoops(App& app);
+// A message is on its way: a send loop runs, through the CW window's keying lines or the
+// WinKey. What asks this (the close guard, Esc, Backspace, keyboard CW, code practice) treats
+// both alike.
 bool Sending(App& app);
 // Any key in a logging window while a repeat runs: stops it.
 void StopRepeat(App& app);

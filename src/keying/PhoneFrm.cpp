@@ -47,7 +47,8 @@ quint16 parallelAddress(const TextBox* box) {
 PhoneFrm::PhoneFrm(App& app)
     : Form(app.platform(), QStringLiteral("PhoneFrm"), Border::Fixed),
       app_(app),
-      lead_(app.platform().clock) {
+      lead_(app.platform().clock),
+      settle_(app.platform().clock) {
     setCaption(QStringLiteral("Phone Wave Selections"));
     // No close box: Done hides the window, which lives for the whole run.
     setWindowFlag(Qt::WindowCloseButtonHint, false);
@@ -189,6 +190,8 @@ void PhoneFrm::wireHandlers() {
     tmrRepeat->Tick = [this] { tmrRepeat_Timer(); };
     lead_.setInterval(kLeadMs);
     lead_.Tick = [this] { playAfterLead(); };
+    settle_.setInterval(kSettleMs);
+    settle_.Tick = [this] { keyAfterSettle(); };
 }
 
 // ---- load and unload
@@ -207,6 +210,7 @@ void PhoneFrm::Form_Unload(int& Cancel) {
     Timer1->setEnabled(false);
     tmrRepeat->setEnabled(false);
     lead_.setEnabled(false);
+    settle_.setEnabled(false);
     try {
         MMControl1->setCommand(QStringLiteral("Close"));
     } catch (const Error&) {
@@ -248,6 +252,18 @@ void PhoneFrm::FKeyPhone(int KeyCode) {
         platform().beeper.beep();
         return;
     }
+    // Keys typed while the device was readied wait in the window system: an Esc among them is
+    // handled before push-to-talk goes up (a timer fires only once the window has taken them),
+    // and finds the message still unkeyed. The end of an earlier message is not watched
+    // meanwhile.
+    Timer1->setEnabled(false);
+    lead_.setEnabled(false);
+    settle_.setEnabled(false);
+    settle_.setEnabled(true);
+}
+
+void PhoneFrm::keyAfterSettle() {
+    settle_.setEnabled(false);
     try {
         if (!raisePushToTalk()) {
             // A line that would not go up: nothing goes out on a transmitter that may not be
@@ -256,9 +272,7 @@ void PhoneFrm::FKeyPhone(int KeyCode) {
             reportInvalidPort();
             return;
         }
-        // The sound follows the lead on a timer, so keys typed while the device was readied (an
-        // Esc) are handled first. The end of an earlier message is not watched meanwhile.
-        Timer1->setEnabled(false);
+        // The sound follows the lead on a timer, so the transmitter has switched over first.
         lead_.setEnabled(false);
         lead_.setEnabled(true);
     } catch (const Error&) {
@@ -286,6 +300,7 @@ void PhoneFrm::abandonPlay() {
     dropPushToTalk();
     Timer1->setEnabled(false);
     lead_.setEnabled(false);
+    settle_.setEnabled(false);
     try {
         MMControl1->setCommand(QStringLiteral("Close"));
     } catch (const Error&) {
@@ -293,7 +308,7 @@ void PhoneFrm::abandonPlay() {
 }
 
 bool PhoneFrm::StopPlayback() {
-    const bool waiting = lead_.Enabled();
+    const bool waiting = LeadPending();
     const bool busy = MMControl1->Mode() == mci::kPlaying || PushToTalkUp() || waiting;
     if (!busy) return false;
     if (MMControl1->Mode() == mci::kPlaying || waiting)
@@ -303,6 +318,7 @@ bool PhoneFrm::StopPlayback() {
     // waiting for its lead never starts.
     Timer1->setEnabled(false);
     lead_.setEnabled(false);
+    settle_.setEnabled(false);
     dropPushToTalk();
     return true;
 }

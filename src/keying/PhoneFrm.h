@@ -68,8 +68,11 @@ class PhoneFrm : public Form {
     // From keying push-to-talk to the first sample: a transceiver switches over from receive in a
     // few tens of milliseconds.
     static constexpr int kLeadMs = 50;
-    // A message keyed and waiting for its lead to pass.
-    bool LeadPending() const { return lead_.Enabled(); }
+    // From the sound device's start to push-to-talk: long enough for one pass of the event loop,
+    // so keys typed while the device held the window are handled before the transmitter is keyed.
+    static constexpr int kSettleMs = 10;
+    // A message cued and waiting to be keyed, or keyed and waiting for its lead to pass.
+    bool LeadPending() const { return settle_.Enabled() || lead_.Enabled(); }
 
     // ---- handlers
     void Form_Load() override;
@@ -102,6 +105,8 @@ class PhoneFrm : public Form {
     // no line (an address that is none).
     bool raisePushToTalk();
     void abandonPlay();
+    // The device is ready and typed keys are handled: push-to-talk goes up, the lead begins.
+    void keyAfterSettle();
     // The lead has passed: the cued message starts.
     void playAfterLead();
     void dropPushToTalk();
@@ -110,6 +115,7 @@ class PhoneFrm : public Form {
     App& app_;
     std::vector<RaisedLine> raised_;
     KitTimer lead_;
+    KitTimer settle_;
 };
 
 }  // namespace qf

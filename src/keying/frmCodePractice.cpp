@@ -5,6 +5,7 @@
 #include "common/KeyFilters.h"
 #include "common/ScreenScaling.h"
 #include "keying/CWFrm.h"
+#include "keying/CWKeyer.h"
 #include "keying/PracticeGroups.h"
 #include "platform/Error.h"
 
@@ -189,6 +190,13 @@ void frmCodePractice::Form_Load() {
     } catch (const Error&) {
     }
     Option2->setValue(true);
+    // A send loop that was already running when the window opened stands still under its modal
+    // loop until it closes: it is none of this window's sending.
+    loopsBeneath_ = cw::SendLoops(app_);
+}
+
+bool frmCodePractice::loopRunningAbove() const {
+    return cw::SendLoops(app_) > loopsBeneath_;
 }
 
 void frmCodePractice::Form_Unload(int& Cancel) {
@@ -196,7 +204,8 @@ void frmCodePractice::Form_Unload(int& Cancel) {
     run.CWSendBuffer.clear();
     PracticeText.clear();
     // The send loop is still keying its character: it ends with that one, then the window can go.
-    if (run.CWSending == 1) Cancel = 1;
+    // A loop suspended under the window never ends while it is open, and never holds it.
+    if (loopRunningAbove()) Cancel = 1;
 }
 
 void frmCodePractice::Command2_Click() {
@@ -211,7 +220,22 @@ void frmCodePractice::Command2_Click() {
 
 void frmCodePractice::Command3_Click() {
     RunState& run = app_.run();
+    // One sending at a time: a Send inside the passes of another (a second click, or a click
+    // while typed text is keyed) would put its characters between the first's, and echo both.
+    if (sending_ || loopRunningAbove()) {
+        platform().beeper.beep();
+        return;
+    }
     QPointer<frmCodePractice> self(this);
+    sending_ = true;
+    struct SendingFlag {
+        QPointer<frmCodePractice>& w;
+        ~SendingFlag() {
+            if (w) w->sending_ = false;
+        }
+    } sendingFlag{self};
+    EventPassScope passes(run);
+    auto stillThere = [&] { return self && !self->unloaded(); };
     try {
         PracticeText = Text1->Text();
         Text1->SetFocus();
@@ -219,8 +243,8 @@ void frmCodePractice::Command3_Click() {
             // Read again: edits made while sending act from here on.
             PracticeText = Text1->Text();
             run.CWSendBuffer = PracticeText.mid(i - 1, 1);
-            if (run.CWSending == 0) app_.forms().CWFrm().LoopThroughCWBuffer();
-            if (!self) return;
+            if (!loopRunningAbove()) app_.forms().CWFrm().LoopThroughCWBuffer();
+            if (!stillThere()) return;
             // A stop while the character was keyed emptied the text: it is not echoed.
             const QString sent = PracticeText.mid(i - 1, 1);
             Text2->setText(Text2->Text() + sent);
@@ -228,7 +252,7 @@ void frmCodePractice::Command3_Click() {
                 Text2->setSelStart(static_cast<int>(Text2->Text().size()) - 1);
             Text1->setSelStart(static_cast<int>(i));
             QCoreApplication::processEvents();
-            if (!self) return;
+            if (!stillThere()) return;
         }
     } catch (const Error&) {
     }
@@ -283,7 +307,8 @@ void frmCodePractice::Text5_KeyPress(int& KeyAscii) {
         const QChar c(k);
         Text2->setText(Text2->Text() + c);
         run.CWSendBuffer += c;
-        if (run.CWSending == 0) app_.forms().CWFrm().LoopThroughCWBuffer();
+        // A loop of this window's already running keys it in turn.
+        if (!loopRunningAbove()) app_.forms().CWFrm().LoopThroughCWBuffer();
     } catch (const Error&) {
     }
 }

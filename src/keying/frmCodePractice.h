@@ -65,7 +65,11 @@ class frmCodePractice : public Form {
 
   private:
     void buildControls();
+    // A send loop started since the window opened is on the stack.
+    bool loopRunningAbove() const;
     App& app_;
+    int loopsBeneath_ = 0;  // send loops already running when the window opened
+    bool sending_ = false;  // Send is running
 };
 
 }  // namespace qf

@@ -13,6 +13,7 @@
 #include "platform/WinKey.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include <cmath>
 
@@ -341,11 +342,18 @@ void frmWinKey::WKTransmit() {
         run.CWSendBuffer.clear();
         return;
     }
+    // The waits below let events run: the logging window's close waits meanwhile, and after each
+    // pass the loop goes on only while this window and its keyer are still there.
+    EventPassScope passes(run);
+    QPointer<frmWinKey> self(this);
     ++sending_;
     struct Sending {
-        int& depth;
-        ~Sending() { --depth; }
-    } sending{sending_};
+        QPointer<frmWinKey>& w;
+        ~Sending() {
+            if (w) --w->sending_;
+        }
+    } sending{self};
+    auto stillThere = [&] { return self && !self->unloaded() && run.WinKeyVersion != 0; };
     // A keyer that fell silent may be back: it is asked now, and the loop below waits briefly for
     // its word rather than drop a message that it could take.
     step([&] {
@@ -353,13 +361,24 @@ void frmWinKey::WKTransmit() {
     });
     Clock& clock = platform().clock;
     while (!run.CWSendBuffer.isEmpty()) {
+        bool gone = false;
         step([&] {
             // Above 4 the keyer's buffer is nearly full: wait, and let the operator work.
             while (PollStatus() > 4) {
                 clock.sleepMs(10);
                 QCoreApplication::processEvents();
+                if (!stillThere()) {
+                    gone = true;
+                    return;
+                }
             }
         });
+        // The keyer was closed meanwhile (the voice keyer took its port, the window went): the
+        // rest of the message has nowhere to go.
+        if (gone || !stillThere()) {
+            run.CWSendBuffer.clear();
+            return;
+        }
         // A keyer that has stopped answering gets no more. The status read that noticed it has
         // cleared the keyer and told the operator; a message for a keyer already told of is
         // dropped whole, with a beep, so a key is never pressed for nothing.

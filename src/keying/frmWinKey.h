@@ -42,6 +42,8 @@ class frmWinKey : public Form {
     // clear-buffer command, which *clearedNow reports; then the operator is told, once until it
     // is heard from again.
     qint32 PollStatus(bool* clearedNow = nullptr);
+    // Send loops of this window on the stack, nested ones included.
+    int SendLoopsRunning() const { return sending_; }
 
     // ---- handlers
     void Form_Load() override;

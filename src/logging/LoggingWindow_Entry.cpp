@@ -203,7 +203,8 @@ void LoggingWindow::Form_KeyPress(int& KeyAscii) {
         KeyAscii = 0;
         return;
     }
-    if (KeyAscii == 8 && run.KeyboardCWMode == 1 && run.CWSending == 1 && !run.CWSendBuffer.isEmpty()) {
+    if (KeyAscii == 8 && run.KeyboardCWMode == 1 && cw::Sending(app_) &&
+        !run.CWSendBuffer.isEmpty()) {
         run.CWSendBuffer.chop(1);
         KeyAscii = 0;
         return;

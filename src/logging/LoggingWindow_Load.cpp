@@ -129,7 +129,9 @@ void LoggingWindow::Form_QueryUnload(int& Cancel, int UnloadMode) {
     Q_UNUSED(UnloadMode);
     RunState& run = app_.run();
     run.CWSendBuffer.clear();
-    if (run.CWSending == 1) {
+    // A message on its way, through the CW window's lines or the WinKey, ends with the character
+    // being keyed; the window closes at the next try.
+    if (cw::Sending(app_)) {
         Cancel = 1;
         return;
     }

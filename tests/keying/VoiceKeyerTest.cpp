@@ -79,11 +79,14 @@ TEST_F(VoiceKeyerTest, F1RepeatsAfterItsPauseUntilAKeyInTheLoggingWindow) {
 
     const qint64 start = now();
     key(Qt::Key_F1);
+    // Keyed once the keys typed meanwhile have had their turn; the sound follows the lead.
+    EXPECT_TRUE(lines().isEmpty());
+    t.clock().advance(PhoneFrm::kSettleMs);
     EXPECT_EQ(lines(), QStringList{QStringLiteral("890=3")});
     t.clock().advance(PhoneFrm::kLeadMs);
     settle();
     ASSERT_EQ(t.sound().sounds().size(), 1u);
-    EXPECT_EQ(t.sound().sounds()[0].startMs, start + PhoneFrm::kLeadMs);
+    EXPECT_EQ(t.sound().sounds()[0].startMs, start + PhoneFrm::kSettleMs + PhoneFrm::kLeadMs);
     EXPECT_EQ(t.app().run().VoiceRepeatActive, 1);
 
     // Push-to-talk drops within one 40 ms tick of the end; the message comes again 5 s later.
@@ -97,11 +100,11 @@ TEST_F(VoiceKeyerTest, F1RepeatsAfterItsPauseUntilAKeyInTheLoggingWindow) {
         EXPECT_EQ(rec().changes().back().value, 2);
         EXPECT_GE(dropped, begin + 1000);
         EXPECT_LE(dropped, begin + 1040);
-        t.clock().advance(static_cast<qint64>(dropped) + 5000 + PhoneFrm::kLeadMs - now());
+        const qint64 next = static_cast<qint64>(dropped) + 5000 + PhoneFrm::kSettleMs;
+        t.clock().advance(next + PhoneFrm::kLeadMs - now());
         settle();
         ASSERT_EQ(t.sound().sounds().size(), static_cast<size_t>(round) + 2);
-        EXPECT_EQ(t.sound().sounds().back().startMs,
-                  static_cast<qint64>(dropped) + 5000 + PhoneFrm::kLeadMs);
+        EXPECT_EQ(t.sound().sounds().back().startMs, next + PhoneFrm::kLeadMs);
     }
 
     // Any key stops the cycle; the message playing ends and drops the line.
@@ -130,12 +133,14 @@ TEST_F(VoiceKeyerTest, PushToTalkIsKeyedOnlyOnceTheSoundDeviceHasStarted) {
     key(Qt::Key_F1);
     for (size_t round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
+        ASSERT_EQ(rec().changes().size(), 2 * round);
+        t.clock().advance(PhoneFrm::kSettleMs);
         ASSERT_EQ(rec().changes().size(), 2 * round + 1);
         const double raised = rec().changes().back().ms;
         EXPECT_EQ(rec().changes().back().value, 3);
-        EXPECT_EQ(raised, static_cast<double>(t.sound().lastCuedMs()));
+        EXPECT_EQ(raised, static_cast<double>(t.sound().lastCuedMs() + PhoneFrm::kSettleMs));
         if (round == 0) {
-            EXPECT_EQ(raised, static_cast<double>(pressed) + 800);
+            EXPECT_EQ(raised, static_cast<double>(pressed) + 800 + PhoneFrm::kSettleMs);
         }
         // Nothing is heard before the lead has passed.
         t.clock().advance(static_cast<qint64>(raised) + PhoneFrm::kLeadMs - 1 - now());
@@ -208,9 +213,9 @@ TEST_F(VoiceKeyerTest, WhileTheSoundDeviceStartsOrFailsTheTransmitterIsNotKeyedF
         EXPECT_TRUE(t.sound().sounds().empty());
         EXPECT_TRUE(nothingKeyed());
         EXPECT_FALSE(ph().PushToTalkUp());
-        if (c.fails) {
-            EXPECT_TRUE(rec().changes().empty());
-        }
+        // Neither a device that did not start nor an Esc typed while it started ever keys the
+        // transmitter, not even for a moment once the device is ready.
+        EXPECT_TRUE(rec().changes().empty());
         EXPECT_EQ(t.beeper().count() - beeps, c.beeps);
         EXPECT_NE(ph().MMControl1->Mode(), mci::kPlaying);
         EXPECT_FALSE(ph().Timer1->Enabled());

@@ -524,7 +524,8 @@ TEST_F(RealVoiceKeyer, AServerStoppedAtF1FreezesTheWindowWithTheTransmitterUnkey
 }
 
 // Esc typed while the window is frozen waits in the window system; once the window answers it
-// stops the message before a sound goes out, and push-to-talk is down again at once.
+// stops the message before a sound goes out and before push-to-talk goes up: the transmitter is
+// never keyed, not even for a moment after the server resumes.
 TEST_F(RealVoiceKeyer, EscTypedDuringTheFreezeStopsTheMessageOnceTheWindowAnswers) {
     MonitorWatch monitor(sharedServer().address());
     ASSERT_TRUE(monitor.delivering());
@@ -535,12 +536,9 @@ TEST_F(RealVoiceKeyer, EscTypedDuringTheFreezeStopsTheMessageOnceTheWindowAnswer
     });
     EXPECT_GE(returned_ - pressed_, 1900) << "the server did not hold the window";
     EXPECT_LT(monitor.firstSoundMs(), 0) << "the message was heard";
-    ASSERT_EQ(keyed_.size(), dropped_.size());
-    for (size_t i = 0; i < keyed_.size(); ++i) {
-        EXPECT_GE(keyed_[i], resumed_.load());
-        EXPECT_LE(dropped_[i] - returned_, kLoadedMarginMs);
-    }
-    EXPECT_FALSE(t.keying().lineDown());
+    EXPECT_TRUE(keyed_.empty()) << "push-to-talk went up " << keyed_[0] - resumed_
+                                << " ms after the resume";
+    EXPECT_TRUE(t.keying().changes().empty());
     EXPECT_NE(t.app().forms().PhoneFrm().MMControl1->Mode(), mci::kPlaying);
 }
 
