@@ -770,7 +770,20 @@ TEST_F(RigPollLineTest, AnswersOutOfStepWithTheirQueriesAreNeverRead) {
         // A rig that takes every query in turn and answers each 2.5 s after it.
         {"every answer 2.5 s late, in turn", "Kenwood 2", fast, {50}},
         {"every answer 2.5 s late, in turn", "Icom", fast, {50}},
+        // Two questions an exchange, each answered 2.5 s late and in turn. (Its overlaps count
+        // queries: two an exchange.)
+        {"every answer 2.5 s late, in turn", "Kenwood", fast, {50}},
+        // A ROM that sends the 990's whole block, pausing past the wait where the shorter
+        // block would end.
+        {"paused 1.5 s after byte 16", "Yaesu 990", fast, {0, {16}, 30}},
     };
+    // A byte of garbage inside a block whose last byte is its first: the byte it pushes out
+    // looks like the start of a copy.
+    for (const char* model : {"Yaesu 890", "Yaesu 757 GX II", "Yaesu 990"})
+        for (const qsizetype at : {2, 6})
+            cases.push_back({"a byte of garbage inside, pushing out one like the first", model,
+                             fast, {}, -1, false, {}, 0, 0, 3, at,
+                             [](LineRig& r) { r.inserted = '\x99'; }});
     // A byte lost in each of a status block's first bytes, where every field read lies.
     for (int at = 0; at < 8; ++at)
         cases.push_back({"a byte lost", "Yaesu 990", fast, {}, -1, false, {}, 0, 0, 3, at});
@@ -831,8 +844,10 @@ TEST_F(RigPollLineTest, AnswersOutOfStepWithTheirQueriesAreNeverRead) {
         }
         EXPECT_TRUE(readBeforeMove);
         expectFollowedTheMove();
-        // No queries pile up in the rig: once a slow rig's wait has grown, one query an answer.
-        EXPECT_LE(rig.overlaps, 2);
+        // No queries pile up in the rig: once a slow rig's wait has grown, one exchange an
+        // answer. Two exchanges go before the first answer of a rig 2.5 s late can come.
+        const bool twoQuestions = QByteArray(c.model) == "Kenwood";
+        EXPECT_LE(rig.overlaps, twoQuestions ? 4 : 2);
         if (c.moveBy > 0) {
             EXPECT_LE(movedAt, c.moveBy);
         }
@@ -979,6 +994,13 @@ TEST_F(RigPollLineTest, WhatHappensWhileATuneWaitsForTheExchangeInFlight) {
              choose("Elecraft");
          },
          "", "K1ABC", false},
+        // Done tests the link again on the same model and port: the tune still goes.
+        {"Done",
+         [&] {
+             click(49);
+             w().cmdDone_Click();
+         },
+         "MD3;FA00007030000;", "K1ABC", true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -1010,7 +1032,9 @@ TEST_F(RigPollLineTest, WhatHappensWhileATuneWaitsForTheExchangeInFlight) {
         EXPECT_EQ(t.dialogs().messages().size(), boxes);
         // The readings after the commands are the rig's own, never the ones from before.
         if (r.polling && !r.commands.isEmpty() && rig.tunedAt > 0) {
-            EXPECT_EQ(w().lblFreq->Caption(), QStringLiteral("7.03000"));
+            // Done hides the rig window: the reading is still handed on.
+            if (w().isVisible()) EXPECT_EQ(w().lblFreq->Caption(), QStringLiteral("7.03000"));
+            EXPECT_EQ(toLog(), QStringLiteral("7.030"));
         }
         w().Command2_Click();
     }
