@@ -393,11 +393,11 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         return LineOutcome::GivenUp;
     }
     if (f.state != FixedState::Whole) {
-        // More than one reply, and not copies of one: none can be told apart.
+        // More than one reply, and not copies of one: none can be told apart. The next query
+        // waits for the line to fall quiet, counted from when these bytes could have come.
         learnt_ = 0;
-        const qint64 askedAt = e.askedAt, grewAt = e.grewAt;
         ledger_.current().reset();
-        settle(now, askedAt + timing_.waitMs(), grewAt);
+        settle(now, now, look.arrivedAfter);
         return LineOutcome::Dropped;
     }
     altRead_ = 0;
@@ -421,7 +421,7 @@ void FixedReader::readEnded(qint64 now, const LedgerEntry& done, ReadEnd end) {
     }
     if (end == ReadEnd::Impossible) {
         // Values no rig sends: these bytes were no reply, and the line is out of step.
-        settle(now, done.askedAt + timing_.waitMs(), done.grewAt);
+        settle(now, now, done.grewAt);
     } else if (end == ReadEnd::CommandWaiting) {
         lastReply_.clear();
         copyAt_ = 0;

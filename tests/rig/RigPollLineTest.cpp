@@ -67,6 +67,10 @@ struct LineRig {
     std::optional<char> inserted = {};
     // Answer number `silentOne` (from 1) is never sent: lost in a collision on a shared bus.
     int silentOne = 0;
+    // Answer number `lossy`, then every `lossyEvery`th after it, loses or gains its byte.
+    int lossyEvery = 0;
+    // The rig is switched on at this tick: queries before it are never answered.
+    int switchedOnAt = 0;
     // A second copy comes in this many pieces, a tick apart.
     int againPieces = 1;
     // Bytes on the line at every tick whatever was asked: other devices on a shared bus, the
@@ -98,6 +102,7 @@ struct LineRig {
         }
         // During the tick being run; a tick that asks twice counts once.
         if (askedAt.empty() || askedAt.back() != ticks + 1) askedAt.push_back(ticks + 1);
+        if (ticks + 1 < switchedOnAt) return echoed;
         if (!line.empty()) ++overlaps;
         if (given < garbled)
             asked = garbage;
@@ -119,7 +124,9 @@ struct LineRig {
         ticks = clockTicks ? clockTicks() : ticks + 1;
         if (!asked.isEmpty()) {
             ++given;
-            if (given == lossy && lostAt < asked.size()) {
+            const bool lossyNow = given == lossy || (lossyEvery > 0 && lossy > 0 && given > lossy &&
+                                                     (given - lossy) % lossyEvery == 0);
+            if (lossyNow && lostAt < asked.size()) {
                 if (inserted)
                     asked.insert(lostAt, *inserted);
                 else
@@ -781,8 +788,17 @@ TEST_F(RigPollLineTest, AnswersOutOfStepWithTheirQueriesAreNeverRead) {
     // looks like the start of a copy.
     for (const char* model : {"Yaesu 890", "Yaesu 757 GX II", "Yaesu 990"})
         for (const qsizetype at : {2, 6})
-            cases.push_back({"a byte of garbage inside, pushing out one like the first", model,
-                             fast, {}, -1, false, {}, 0, 0, 3, at,
+            cases.push_back({"a byte of garbage inside, pushing out one like the first",
+                             model,
+                             fast,
+                             {},
+                             -1,
+                             false,
+                             {},
+                             0,
+                             0,
+                             3,
+                             at,
                              [](LineRig& r) { r.inserted = '\x99'; }});
     // A byte lost in each of a status block's first bytes, where every field read lies.
     for (int at = 0; at < 8; ++at)
@@ -1226,6 +1242,151 @@ TEST_F(RigPollLineTest, TheCommandTestsSendWaitsForABlockOnAFixedLayout) {
     EXPECT_GE(askedAt - sentAt, rig::RigLine::kQuietMs);
     // The command moved this rig: its block after it is the new one.
     EXPECT_EQ(w().lblFreq->Caption(), QStringLiteral("7.03000"));
+}
+
+// The ticks at which the rig window read something: the box that shows the reply is cleared
+// before each tick and filled by a reading.
+struct Readings {
+    std::vector<int> at;
+};
+
+// One answer lost costs one poll, whatever the family and whether or not the rig's promptness
+// is known yet: after the lost one, the next reading comes within the wait and two ticks of the
+// lost query. A rig switched on 3 s after Test gives its first reading within a wait of its
+// first answer.
+TEST_F(RigPollLineTest, OneLostAnswerCostsOnePoll) {
+    std::map<std::string, Answers> rigs;
+    for (const Model& m : models()) rigs.emplace(m.name, m.answers);
+    const int waitTicks = static_cast<int>(rig::RigLine::kBaseWaitMs / 50);
+    for (const char* model : {"Yaesu", "Yaesu 757 GX II", "Yaesu 990", "Kenwood", "Kenwood 2",
+                              "Icom", "Ten Tec Fnt Pnl"}) {
+        struct Row {
+            const char* what;
+            int silentOne;
+            int switchedOnAt;
+        };
+        for (const Row& r :
+             {Row{"one lost after five clean", 6, 0}, Row{"the first after Test lost", 1, 0},
+              Row{"switched on 3 s after Test", 0, 60}}) {
+            SCOPED_TRACE(std::string(model) + ", " + r.what);
+            LineRig rig{rigs.at(model), Timing{}};
+            rig.moveAfter = 1000;
+            rig.silentOne = r.silentOne;
+            rig.switchedOnAt = r.switchedOnAt;
+            ScriptedSerialPort& port = pollOn(model, rig);
+            std::vector<int> readAt;
+            for (int ticks = 1; ticks <= 200; ++ticks) {
+                w().lblUnProcess->setCaption(QString());
+                tick();
+                rig.ticked(port);
+                if (!w().lblUnProcess->Caption().isEmpty()) readAt.push_back(rig.ticks);
+            }
+            if (r.silentOne > 0) {
+                ASSERT_GT(rig.askedAt.size(), static_cast<size_t>(r.silentOne));
+                const int lostAsked = rig.askedAt[static_cast<size_t>(r.silentOne - 1)];
+                const auto next = std::upper_bound(readAt.begin(), readAt.end(), lostAsked);
+                ASSERT_NE(next, readAt.end());
+                EXPECT_LE(*next - lostAsked, waitTicks + 2);
+            } else {
+                // The first query the rig heard, and the reading its answer gave.
+                const auto heard =
+                    std::lower_bound(rig.askedAt.begin(), rig.askedAt.end(), r.switchedOnAt);
+                ASSERT_NE(heard, rig.askedAt.end());
+                ASSERT_FALSE(readAt.empty());
+                EXPECT_LE(readAt.front() - *heard, waitTicks);
+            }
+            // And it goes on at the poll's rate: about one reading each two ticks (3 s less for
+            // the rig switched on late).
+            EXPECT_GE(readAt.size(), r.switchedOnAt > 0 ? 40u : 60u);
+            w().Command2_Click();
+        }
+    }
+}
+
+// A prompt rig answers one query 1.5 to 2.8 s late while the operator clicks a spot: the late
+// answer, asked before the tune, is never read after it, at the fast and the medium poll.
+TEST_F(RigPollLineTest, AnAnswerAskedBeforeATuneIsNeverReadAfterIt) {
+    std::map<std::string, Answers> rigs;
+    for (const Model& m : models()) rigs.emplace(m.name, m.answers);
+    using Rate = OptionButton* RigControlfrm::*;
+    const std::pair<Rate, int> rates[] = {{&RigControlfrm::optPollFast, 50},
+                                          {&RigControlfrm::optPollMed, 250}};
+    for (const char* model : {"Kenwood", "Kenwood 2", "Icom"}) {
+        for (const auto& [rate, tickMs] : rates) {
+            for (const int lateMs : {1500, 2000, 2800}) {
+                SCOPED_TRACE(std::string(model) + ", " + std::to_string(tickMs) + " ms ticks, " +
+                             std::to_string(lateMs) + " ms late");
+                LineRig rig{rigs.at(model), Timing{}};
+                rig.moveAfter = 1000;  // only the tune moves it
+                rig.lateOne = 6;
+                rig.lateBy = lateMs / tickMs;
+                ScriptedSerialPort& port = pollOn(model, rig, rate);
+                bool tuned = false;
+                for (int ticks = 1; ticks <= 400 && rig.given < 20; ++ticks) {
+                    // The late one's query given up on, the next asked: the spot is clicked.
+                    if (!tuned && rig.askedAt.size() == 7) {
+                        float mhz = 7.030f;
+                        w().ChangeFrequency(mhz);
+                        tuned = true;
+                    }
+                    tick();
+                    rig.ticked(port);
+                    // Once the rig has the tune, no reading is of the old frequency: the reply
+                    // shown (text, or hexadecimal for CI-V) never holds it.
+                    const QString shown = w().lblUnProcess->Caption();
+                    if (rig.tunedAt > 0) {
+                        ASSERT_FALSE(shown.contains(QLatin1String("14025000")) ||
+                                     shown.contains(QLatin1String("00 50 02 14")))
+                            << "tick " << ticks << ": " << shown.toStdString();
+                    }
+                    w().lblUnProcess->setCaption(QString());
+                }
+                ASSERT_TRUE(tuned);
+                EXPECT_GT(rig.tunedAt, 0);
+                EXPECT_EQ(toLog(), QStringLiteral("7.030"));
+                w().Command2_Click();
+            }
+        }
+    }
+}
+
+// A stray byte before every third answer of a Yaesu, or one byte lost: a reply that cannot be
+// read costs the wait and the quiet time at most, never the longest wait.
+TEST_F(RigPollLineTest, AFixedReplyThatReadsNothingCostsNoMoreThanTheWait) {
+    struct Row {
+        const char* what;
+        int every;
+        std::optional<char> inserted;
+        size_t atLeast;  // readings in the 10 s watched
+        int longestGap;  // ticks
+    };
+    const Row rows[] = {
+        {"a stray byte before every third answer", 3, '\0', 50, 30},
+        {"one byte lost", 0, std::nullopt, 80, 30},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        LineRig rig{models()[0].answers, Timing{}};
+        rig.moveAfter = 100000;
+        rig.lossy = 5;
+        rig.lossyEvery = r.every;
+        rig.lostAt = r.inserted ? 0 : 2;
+        rig.inserted = r.inserted;
+        ScriptedSerialPort& port = pollOn("Yaesu", rig);
+        std::vector<int> readAt;
+        for (int ticks = 1; ticks <= 200; ++ticks) {
+            w().lblUnProcess->setCaption(QString());
+            tick();
+            rig.ticked(port);
+            if (!w().lblUnProcess->Caption().isEmpty()) readAt.push_back(rig.ticks);
+        }
+        EXPECT_GE(readAt.size(), r.atLeast);
+        int gap = 0;
+        for (size_t i = 1; i < readAt.size(); ++i) gap = std::max(gap, readAt[i] - readAt[i - 1]);
+        EXPECT_LE(gap, r.longestGap);
+        EXPECT_EQ(w().lblFreq->Caption(), QStringLiteral("14.02500"));
+        w().Command2_Click();
+    }
 }
 
 }  // namespace
