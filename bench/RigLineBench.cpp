@@ -63,7 +63,52 @@ void Tick(benchmark::State& state) {
     state.counters["held bytes"] = static_cast<double>(n.line.heldBytes());
 }
 
+// A prompt rig on a clean line, as a contest runs most of the time: a Kenwood asked its
+// frequency and mode each send tick, both answers in by the receive tick. One cycle is a send
+// tick and a receive tick that reads (the fast poll's ten readings a second).
+struct PromptRig {
+    qf::TestClock clock;
+    std::unique_ptr<qf::SerialPort> port = std::make_unique<qf::test::ScriptedSerialPort>();
+    qf::rig::RigLine line{port, clock};
+    std::vector<qf::rig::Question> questions;
+    qf::rig::CatQueries queries{QStringLiteral("FA;"), QStringLiteral("MD;")};
+    QByteArray answer = "FA00014025000;MD3;";
+
+    PromptRig() {
+        port->setCommPort(1);
+        port->setPortOpen(true);
+        const qf::rig::RigModelRow* row = qf::rig::FindRigModel(QStringLiteral("Kenwood"));
+        questions = {{"FA;", row->frequencyReply, row->frequencyDecoder},
+                     {"MD;", row->modeReply, row->modeDecoder}};
+    }
+    // Returns whether the cycle read.
+    bool cycle() {
+        auto& scripted = static_cast<qf::test::ScriptedSerialPort&>(*port);
+        clock.advance(kTickMs);
+        if (!line.mayAsk()) return false;
+        line.ask(questions, queries);
+        scripted.written.clear();
+        scripted.input += answer;
+        clock.advance(kTickMs);
+        qf::rig::LineReading out;
+        return line.receive(out) == qf::rig::RigLine::Outcome::Read;
+    }
+};
+
+void PromptCycle(benchmark::State& state) {
+    PromptRig r;
+    int read = 0, cycles = 0;
+    for (auto _ : state) {
+        read += r.cycle() ? 1 : 0;
+        ++cycles;
+    }
+    // Every cycle reads: the fast poll's rate holds.
+    state.counters["read per cycle"] = cycles ? static_cast<double>(read) / cycles : 0;
+}
+
 }  // namespace
+
+BENCHMARK(PromptCycle)->Name("PromptRigPollCycle");
 
 // The baseline: a second of noise before.
 BENCHMARK(Tick)->Name("Baseline_TickAfterOneSecond")->Arg(1);
