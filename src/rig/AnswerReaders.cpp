@@ -51,6 +51,12 @@ void MarkedReader::keepOnlyBegun() {
     // Only an owed answer still coming keeps its bytes; the rest is no answer to anything asked,
     // and is never offered to a later query.
     qsizetype from = pending_.size();
+    // An answer still coming for the exchange credited with a passed one is looked at too: it
+    // may be the surplus that shows a rig late and in turn.
+    if (const LedgerEntry* credited = ledger_.credited()) {
+        for (const Expected& e : credited->asked)
+            if (const auto at = AnswerBegun(e.pattern, pending_)) from = std::min(from, *at);
+    }
     for (const LedgerEntry& owed : ledger_.owed()) {
         for (const Expected& e : owed.asked) {
             if (e.answer) continue;
@@ -142,8 +148,10 @@ bool MarkedReader::mayAsk(const LineLook& look) {
     if (ledger_.surplusIfAnswer(look.arrivedAfter) && findSurplus()) ledger_.surplus(timing_);
     claimOwed(look, nullptr);
     trim();
-    if (look.now < askNotBefore_) return false;
-    return true;
+    // What no owed answer claimed is no answer to anything asked (a copy that followed its
+    // reply at once among it), and is never offered to a later query or taken for a surplus.
+    keepOnlyBegun();
+    return look.now >= askNotBefore_;
 }
 
 void MarkedReader::asked() {

@@ -1049,7 +1049,9 @@ TEST_F(RigPollLineTest, WhatHappensWhileATuneWaitsForTheExchangeInFlight) {
         // The readings after the commands are the rig's own, never the ones from before.
         if (r.polling && !r.commands.isEmpty() && rig.tunedAt > 0) {
             // Done hides the rig window: the reading is still handed on.
-            if (w().isVisible()) EXPECT_EQ(w().lblFreq->Caption(), QStringLiteral("7.03000"));
+            if (w().isVisible()) {
+                EXPECT_EQ(w().lblFreq->Caption(), QStringLiteral("7.03000"));
+            }
             EXPECT_EQ(toLog(), QStringLiteral("7.030"));
         }
         w().Command2_Click();
