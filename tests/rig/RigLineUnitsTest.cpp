@@ -373,5 +373,48 @@ TEST(RigLineScriptTest, BytesNoAnswerClaimedAreNeverReadByALaterQuery) {
     EXPECT_EQ(*out.reading.mode, QStringLiteral("PH"));
 }
 
+// Around a command: a reading taken while a command waits is never handed on (the rig is about
+// to leave it), and a report the rig sent before it took the command, come a tick after it, is
+// dropped with the 200 ms after a command; the next query reads the new frequency.
+TEST(RigLineScriptTest, NothingFromBeforeACommandIsHandedOnAfterIt) {
+    for (const char* model : {"Yaesu", "Yaesu 990", "Kenwood 2"}) {
+        SCOPED_TRACE(model);
+        LineScript s(model);
+        const bool kenwood = QByteArray(model) == "Kenwood 2";
+        const QByteArray q = kenwood                        ? QByteArray("IF;")
+                             : QByteArray(model) == "Yaesu" ? QByteArray::fromHex("0000000003")
+                                                            : QByteArray::fromHex("0000000210");
+        auto answer = [&](qint64 hz) {
+            if (kenwood) return FakeRig::kenwoodStatus(hz, '3', '0');
+            if (QByteArray(model) == "Yaesu") return rigbytes::yaesuFrequencyMode(hz, 0x02);
+            return rigbytes::yaesuStatusBlock(QStringLiteral("Yaesu 990"), hz, 2);
+        };
+        s.clock.advance(RigLine::kQuietMs);
+        rig::LineReading out;
+        ASSERT_TRUE(s.ask(q));
+        s.clock.advance(50);
+        s.port().input = answer(14025000);
+        s.line.command({LineCommand::Kind::Frequency, "TUNE", 0, {}});
+        EXPECT_EQ(s.line.receive(out), RigLine::Outcome::Dropped);
+        s.clock.advance(20);
+        ASSERT_TRUE(s.port().written.endsWith("TUNE"));
+        // The rig's own report from before it took the command.
+        s.clock.advance(30);
+        s.port().input = answer(14025000);
+        bool read = false;
+        for (int i = 0; i < 40 && !read; ++i) {
+            if (!s.line.awaiting()) {
+                if (s.ask(q)) s.port().input = answer(7030000);
+                continue;
+            }
+            if (s.receive(out) == RigLine::Outcome::Read) {
+                read = true;
+                EXPECT_NEAR(*out.reading.frequency, 7.03, 1e-4);
+            }
+        }
+        EXPECT_TRUE(read);
+    }
+}
+
 }  // namespace
 }  // namespace qf::test

@@ -1163,6 +1163,15 @@ TEST_F(RigPollLineTest, TheWaitFollowsTheRigWithinItsBounds) {
         EXPECT_GT(highest, rig::RigLine::kBaseWaitMs);
         EXPECT_LE(w().line().waitMs(), rig::RigLine::kBaseWaitMs + 20);
         EXPECT_EQ(w().lblFreq->Caption(), QStringLiteral("14.02500"));
+        // Test while the wait is raised starts it again from the base wait at once.
+        rig.lateOne = rig.given + 1;
+        while (w().line().waitMs() == rig::RigLine::kBaseWaitMs && rig.ticks < 2000) {
+            tick();
+            rig.ticked(port);
+        }
+        ASSERT_GT(w().line().waitMs(), rig::RigLine::kBaseWaitMs);
+        w().Command1_Click();
+        EXPECT_EQ(w().line().waitMs(), rig::RigLine::kBaseWaitMs);
 
         // Every answer trickling in over 3.5 s, a piece every 350 ms.
         LineRig slow{rigs.at(model), Timing{0, {1, 2, 3, 4, 5, 6, 7, 8, 9}, 7}};
