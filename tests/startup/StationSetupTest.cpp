@@ -777,5 +777,31 @@ TEST_F(UTCOffsetCheckTest, ANumericAnswerIsStoredAndSaved) {
     }
 }
 
+// With no county table to judge by (the file missing, or holding no county of the contest), the
+// own county is refused by nothing: the operator still gets past the setup window, and the
+// log's load then reports the table.
+TEST(StationSetupDoneTest, NoCountyTableRefusesNoCounty) {
+    for (const bool missing : {true, false}) {
+        SCOPED_TRACE(missing ? "county2.txt missing" : "county2.txt without counties");
+        test::TestApp t;
+        install(t);
+        if (missing) {
+            QFile::remove(t.path(QStringLiteral("county2.txt")));
+        } else {
+            t.writeFile(QStringLiteral("county2.txt"), QByteArray("\"XX\",\"Nowhere\"\r\n"));
+        }
+        t.dialogs().answerMessage(Answer::OK);
+        frmStationID& w = openSetup(t);
+        w.Text8->setText(QString());
+        typeInto(w.Text8, QStringLiteral("wrx"));
+        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(t.beeper().count(), 0);
+        EXPECT_FALSE(w.lblCountyInvalid->isVisible());
+        EXPECT_FALSE(setupOpen(t));
+        EXPECT_TRUE(t.readFile(QStringLiteral("QSOpref.txt")).contains("\"WRX\"\r\n"));
+    }
+}
+
 }  // namespace
 }  // namespace qf
