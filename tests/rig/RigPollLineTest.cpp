@@ -232,6 +232,18 @@ class RigPollLineTest : public RigPollFixture {
         if (IsSkipped() || HasFatalFailure()) return;
         w().Show();
     }
+    // The rig's ticks at which the rig window read something, over `ticks` ticks: the box that
+    // shows the reply is cleared before each tick and filled by a reading.
+    std::vector<int> readingsOver(int ticks, LineRig& rig, ScriptedSerialPort& port) {
+        std::vector<int> readAt;
+        for (int i = 1; i <= ticks; ++i) {
+            w().lblUnProcess->setCaption(QString());
+            tick();
+            rig.ticked(port);
+            if (!w().lblUnProcess->Caption().isEmpty()) readAt.push_back(rig.ticks);
+        }
+        return readAt;
+    }
     // Both windows show and hand on where the rig moved to: 7.030 MHz phone.
     void expectFollowedTheMove() {
         EXPECT_EQ(w().lblFreq->Caption(), QStringLiteral("7.03000"));
@@ -1255,12 +1267,6 @@ TEST_F(RigPollLineTest, TheCommandTestsSendWaitsForABlockOnAFixedLayout) {
     EXPECT_EQ(w().lblFreq->Caption(), QStringLiteral("7.03000"));
 }
 
-// The ticks at which the rig window read something: the box that shows the reply is cleared
-// before each tick and filled by a reading.
-struct Readings {
-    std::vector<int> at;
-};
-
 // One answer lost costs one poll, whatever the family and whether or not the rig's promptness
 // is known yet: after the lost one, the next reading comes within the wait and two ticks of the
 // lost query. A rig switched on 3 s after Test gives its first reading within a wait of its
@@ -1285,13 +1291,7 @@ TEST_F(RigPollLineTest, OneLostAnswerCostsOnePoll) {
             rig.silentOne = r.silentOne;
             rig.switchedOnAt = r.switchedOnAt;
             ScriptedSerialPort& port = pollOn(model, rig);
-            std::vector<int> readAt;
-            for (int ticks = 1; ticks <= 200; ++ticks) {
-                w().lblUnProcess->setCaption(QString());
-                tick();
-                rig.ticked(port);
-                if (!w().lblUnProcess->Caption().isEmpty()) readAt.push_back(rig.ticks);
-            }
+            const std::vector<int> readAt = readingsOver(200, rig, port);
             if (r.silentOne > 0) {
                 ASSERT_GT(rig.askedAt.size(), static_cast<size_t>(r.silentOne));
                 const int lostAsked = rig.askedAt[static_cast<size_t>(r.silentOne - 1)];
@@ -1384,13 +1384,7 @@ TEST_F(RigPollLineTest, AFixedReplyThatReadsNothingCostsNoMoreThanTheWait) {
         rig.lostAt = r.inserted ? 0 : 2;
         rig.inserted = r.inserted;
         ScriptedSerialPort& port = pollOn("Yaesu", rig);
-        std::vector<int> readAt;
-        for (int ticks = 1; ticks <= 200; ++ticks) {
-            w().lblUnProcess->setCaption(QString());
-            tick();
-            rig.ticked(port);
-            if (!w().lblUnProcess->Caption().isEmpty()) readAt.push_back(rig.ticks);
-        }
+        const std::vector<int> readAt = readingsOver(200, rig, port);
         EXPECT_GE(readAt.size(), r.atLeast);
         int gap = 0;
         for (size_t i = 1; i < readAt.size(); ++i) gap = std::max(gap, readAt[i] - readAt[i - 1]);
