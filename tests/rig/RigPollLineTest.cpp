@@ -71,6 +71,8 @@ struct LineRig {
     int lossyEvery = 0;
     // The rig is switched on at this tick: queries before it are never answered.
     int switchedOnAt = 0;
+    // Answer number `modeLostOf` (from 1) comes without its "MD;" part.
+    int modeLostOf = 0;
     // A second copy comes in this many pieces, a tick apart.
     int againPieces = 1;
     // Bytes on the line at every tick whatever was asked: other devices on a shared bus, the
@@ -104,6 +106,7 @@ struct LineRig {
         if (askedAt.empty() || askedAt.back() != ticks + 1) askedAt.push_back(ticks + 1);
         if (ticks + 1 < switchedOnAt) return echoed;
         if (!line.empty()) ++overlaps;
+        if (query == "MD;" && given + 1 == modeLostOf) return echoed;
         if (given < garbled)
             asked = garbage;
         else
@@ -1322,15 +1325,27 @@ TEST_F(RigPollLineTest, AnAnswerAskedBeforeATuneIsNeverReadAfterIt) {
     using Rate = OptionButton* RigControlfrm::*;
     const std::pair<Rate, int> rates[] = {{&RigControlfrm::optPollFast, 50},
                                           {&RigControlfrm::optPollMed, 250}};
+    // A Kenwood with auto-information on: its own frequency reports every 150 ms.
+    auto reports = [](int tick, bool moved) {
+        return tick % 3 ? QByteArray() : FakeRig::kenwoodFrequency(moved ? 7030000 : 14025000);
+    };
     for (const char* model : {"Kenwood", "Kenwood 2", "Icom"}) {
         for (const auto& [rate, tickMs] : rates) {
-            for (const int lateMs : {1500, 2000, 2800}) {
+            // 0: reports, and the 6th exchange's mode answer lost (the Kenwood only).
+            for (const int lateMs : {1500, 2000, 2800, 0}) {
+                if (lateMs == 0 && QByteArray(model) != "Kenwood") continue;
                 SCOPED_TRACE(std::string(model) + ", " + std::to_string(tickMs) + " ms ticks, " +
-                             std::to_string(lateMs) + " ms late");
+                             (lateMs ? std::to_string(lateMs) + " ms late"
+                                     : std::string("reports, a mode answer lost")));
                 LineRig rig{rigs.at(model), Timing{}};
                 rig.moveAfter = 1000;  // only the tune moves it
-                rig.lateOne = 6;
-                rig.lateBy = lateMs / tickMs;
+                if (lateMs > 0) {
+                    rig.lateOne = 6;
+                    rig.lateBy = lateMs / tickMs;
+                } else {
+                    rig.chatter = reports;
+                    rig.modeLostOf = 6;
+                }
                 ScriptedSerialPort& port = pollOn(model, rig, rate);
                 bool tuned = false;
                 for (int ticks = 1; ticks <= 400 && rig.given < 20; ++ticks) {
