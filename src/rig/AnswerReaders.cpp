@@ -222,12 +222,13 @@ int FixedReader::length(const LedgerEntry& e) const {
 
 FixedReader::Found FixedReader::find(const LedgerEntry& e) const {
     // More than a reply and a few copies of it cannot stand alone.
-    if (e.line.size() > e.query.size() + kKeptBytes) return {FixedState::Never, {}, 0};
+    if (e.line.size() > e.query.size() + kKeptBytes) return {FixedState::Never, {}, 0, 0};
     const FixedReply r = FindFixedReply(e.asked[0].pattern.shape, e.query, e.line, length(e));
-    Found f{r.state, {}, 0};
+    Found f{r.state, {}, 0, 0};
     if (r.state == FixedState::Whole || r.state == FixedState::Copying) {
         f.reply = e.line.mid(r.at, r.length);
         f.used = r.at + r.length + r.copied;
+        f.copied = r.copied;
     }
     return f;
 }
@@ -411,8 +412,7 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
     altRead_ = 0;
     answers = {f.reply};
     lastReply_ = f.reply;
-    const qsizetype copied = f.used - e.line.indexOf(f.reply) - f.reply.size();
-    copyAt_ = f.reply.isEmpty() ? 0 : std::max<qsizetype>(0, copied) % f.reply.size();
+    copyAt_ = f.reply.isEmpty() ? 0 : f.copied % f.reply.size();
     copyByteAt_ = e.grewAt;
     return LineOutcome::Read;
 }

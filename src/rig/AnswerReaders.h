@@ -67,6 +67,9 @@ class AnswerReader {
     // A receive tick for the current entry; `answers` gets its answers, in the order asked,
     // when it returns Read. A GivenUp entry has been handed to the ledger as owed.
     virtual LineOutcome receive(const LineLook& look, std::vector<QByteArray>& answers) = 0;
+    // Whether the reply just handed back came as a clean answer, and so tells how prompt the
+    // rig is (not a block read only because the wait ran out).
+    virtual bool answeredClean() const { return true; }
     // How the reply handed back ended; `done` is the entry it answered.
     virtual void readEnded(qint64 now, const LedgerEntry& done, ReadEnd end) = 0;
     // A command went to the rig.
@@ -112,6 +115,7 @@ class FixedReader final : public AnswerReader {
     bool mayAsk(const LineLook& look) override;
     void asked() override;
     LineOutcome receive(const LineLook& look, std::vector<QByteArray>& answers) override;
+    bool answeredClean() const override { return altRead_ == 0; }
     void readEnded(qint64 now, const LedgerEntry& done, ReadEnd end) override;
     void afterCommand(qint64 now) override { settle(now, now, now); }
     qsizetype heldBytes() const override;
@@ -130,7 +134,8 @@ class FixedReader final : public AnswerReader {
     struct Found {
         FixedState state = FixedState::Short;
         QByteArray reply;
-        qsizetype used = 0;  // bytes of the line the reply and its whole copies take
+        qsizetype used = 0;    // bytes of the line the reply and its copies take
+        qsizetype copied = 0;  // bytes of copies after the reply
     };
     Found find(const LedgerEntry& e) const;
     int length(const LedgerEntry& e) const;

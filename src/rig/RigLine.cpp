@@ -133,10 +133,7 @@ RigLine::Outcome RigLine::receive(LineReading& out) {
             } else {
                 // Every family's clean answer tells how prompt the rig is. It came after the
                 // line's last look.
-                // (A block of the other length read as the wait ran out tells nothing of it.)
-                const bool atWaitsEnd =
-                    reader_->fixedLayout() && l.now - done.askedAt >= timing_.waitMs();
-                if (!atWaitsEnd)
+                if (reader_->answeredClean())
                     timing_.answered(std::max<qint64>(0, l.arrivedAfter - done.askedAt));
                 reader_->readEnded(l.now, done, ReadEnd::Read);
                 out = std::move(r);
