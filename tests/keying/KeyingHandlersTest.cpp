@@ -74,6 +74,19 @@ class KeyingHandlersTest : public test::LoggingFixture, public ::testing::WithPa
     void queue(std::function<void()> action) {
         QMetaObject::invokeMethod(w_, std::move(action), Qt::QueuedConnection);
     }
+    // F1 sends "CQ TEST" to the WinKey; as its space goes out the keyer says its buffer is
+    // full, and `whileFull` runs in the pass of the send's wait for room.
+    void fillKeyerBufferAtTheSpace(std::function<void()> whileFull) {
+        cw().Text1->setText(QStringLiteral("CQ TEST"));
+        charsToKeyer_ = 0;
+        t.winKey().beforeCall = [this, whileFull = std::move(whileFull)](const QString& call) {
+            if (!call.startsWith(QLatin1String("wk_char")) || ++charsToKeyer_ != 3) return;
+            WinKeyDriver& driver = t.app().platform().winKey;
+            emu.setStatus(5);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return driver.wk_getstatus() == 5; }, 3000));
+            queue(whileFull);
+        };
+    }
     // Runs `action` once, as the CW line is set for the n-th time (0 = the first).
     void atSetting(size_t n, std::function<void()> action) {
         t.keying().afterSet = [n, action = std::move(action), done = false](size_t i) mutable {
@@ -122,6 +135,7 @@ class KeyingHandlersTest : public test::LoggingFixture, public ::testing::WithPa
 
   private:
     Outfrm* w_ = nullptr;
+    int charsToKeyer_ = 0;
 };
 
 TEST_P(KeyingHandlersTest, TheActionWaitsForTheHandlerOrActsOnlyOnWhatIsStillThere) {
@@ -147,39 +161,22 @@ TEST_P(KeyingHandlersTest, TheActionWaitsForTheHandlerOrActsOnlyOnWhatIsStillThe
 const Row kRows[] = {
     {"the logging window closed while the WinKey's buffer is full", true,
      [](KeyingHandlersTest& f) {
-         f.cw().Text1->setText(QStringLiteral("CQ TEST"));
-         // As the space goes out the keyer says its buffer is full; the close comes while the
-         // send waits for room, and then the keyer has room again.
-         int chars = 0;
-         f.t.winKey().beforeCall = [&f, &chars](const QString& call) {
-             if (!call.startsWith(QLatin1String("wk_char")) || ++chars != 3) return;
-             WinKeyDriver& driver = f.t.app().platform().winKey;
-             f.emu.setStatus(5);
-             EXPECT_TRUE(QTest::qWaitFor([&] { return driver.wk_getstatus() == 5; }, 3000));
-             f.queue([&f] {
-                 EXPECT_GT(f.t.app().platform().winKey.wk_getstatus(), 4);
-                 EXPECT_FALSE(f.closeLoggingWindow());
-                 f.emu.setStatus(0);
-             });
-         };
+         // The close comes while the send waits for room, and then the keyer has room again.
+         f.fillKeyerBufferAtTheSpace([&f] {
+             EXPECT_GT(f.t.app().platform().winKey.wk_getstatus(), 4);
+             EXPECT_FALSE(f.closeLoggingWindow());
+             f.emu.setStatus(0);
+         });
          f.key(Qt::Key_F1);
          EXPECT_TRUE(f.t.app().run().CWSendBuffer.isEmpty());
      },
      "CQ ", 0},
     {"the WinKey closed while its buffer is full, as the voice keyer's port setup closes it", true,
      [](KeyingHandlersTest& f) {
-         f.cw().Text1->setText(QStringLiteral("CQ TEST"));
-         int chars = 0;
-         f.t.winKey().beforeCall = [&f, &chars](const QString& call) {
-             if (!call.startsWith(QLatin1String("wk_char")) || ++chars != 3) return;
-             WinKeyDriver& driver = f.t.app().platform().winKey;
-             f.emu.setStatus(5);
-             EXPECT_TRUE(QTest::qWaitFor([&] { return driver.wk_getstatus() == 5; }, 3000));
-             f.queue([&f] {
-                 f.t.app().forms().frmWinKey().cmdCloseWinkey_Click();
-                 f.t.winKey().calls.clear();
-             });
-         };
+         f.fillKeyerBufferAtTheSpace([&f] {
+             f.t.app().forms().frmWinKey().cmdCloseWinkey_Click();
+             f.t.winKey().calls.clear();
+         });
          f.key(Qt::Key_F1);
          // The rest of the message had nowhere to go: none of it was handed to a closed keyer.
          EXPECT_TRUE(f.t.winKey().calls.filter(QStringLiteral("wk_char")).isEmpty())

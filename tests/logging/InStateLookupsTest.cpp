@@ -6,25 +6,10 @@
 namespace qf {
 namespace {
 
+using test::loggedContact;
 using test::LoggingFixture;
 
 constexpr quint32 kRed = 255, kTeal = 0xC0C000;
-
-QSORecord contact(const char* call, const char* spc, const char* county, const char* band = "20",
-                  const char* sent = "AIT", const char* name = "AL", const char* mode = "PH") {
-    QSORecord q;
-    q.Call = QString::fromLatin1(call);
-    q.NameSent = QStringLiteral("JOE");
-    q.NameRcvd = QString::fromLatin1(name);
-    q.SPC = QString::fromLatin1(spc);
-    q.CountyRcvd = QString::fromLatin1(county);
-    q.CountySent = QString::fromLatin1(sent);
-    q.QSODate = QStringLiteral("2026/09/12");
-    q.QSOTime = QStringLiteral("14:00:00");
-    q.Mode = QString::fromLatin1(mode);
-    q.Band = QString::fromLatin1(band);
-    return q;
-}
 
 class InStateLookupsTest : public LoggingFixture {
   protected:
@@ -54,9 +39,10 @@ class InStateLookupsTest : public LoggingFixture {
 };
 
 TEST_F(InStateLookupsTest, ThePossibleDupesLineListsOnlyTheOwnCountyNowInUse) {
-    openIn({contact("K0AB", "MN", "HEN"), contact("K0AC", "MN", "HEN", "20", "CRW"),
-            contact("K0AD", "MN", "HEN", "40"),
-            contact("K0AE", "MN", "HEN", "20", "AIT", "AL", "CW"), contact("K0AF", "MN", "HEN")});
+    openIn({loggedContact("K0AB", "MN", "HEN"), loggedContact("K0AC", "MN", "HEN", "20", "CRW"),
+            loggedContact("K0AD", "MN", "HEN", "40"),
+            loggedContact("K0AE", "MN", "HEN", "20", "AIT", "AL", "CW"),
+            loggedContact("K0AF", "MN", "HEN")});
     type(QStringLiteral("k0"));
     // Newest first; a box of one character before the key calls nothing a possible duplicate.
     EXPECT_EQ(w().lblDupe->Caption(), QStringLiteral("K0AF K0AB "));
@@ -87,9 +73,9 @@ TEST_F(InStateLookupsTest, ThePossibleDupesLineListsOnlyTheOwnCountyNowInUse) {
 
 TEST_F(InStateLookupsTest, LeavingTheCallBoxFillsOnlyEmptyBoxesWithTheFirstValuesInLogOrder) {
     // Other bands, so no contact here is a duplicate.
-    openIn({contact("W0XY", "MN", "", "40", "AIT", ""), contact("K1ZZ", "OH", "", "40"),
-            contact("W0XY", "WI", "HEN", "40", "AIT", "SUE"),
-            contact("W0XY", "MN", "CRV", "80", "AIT", "BOB")});
+    openIn({loggedContact("W0XY", "MN", "", "40", "AIT", ""), loggedContact("K1ZZ", "OH", "", "40"),
+            loggedContact("W0XY", "WI", "HEN", "40", "AIT", "SUE"),
+            loggedContact("W0XY", "MN", "CRV", "80", "AIT", "BOB")});
     type(QStringLiteral("w0xy"));
     w().txtRSTR->setText(QStringLiteral("ANN"));
     const int beeps = t.beeper().count();
@@ -109,7 +95,7 @@ TEST_F(InStateLookupsTest, LeavingTheCallBoxFillsOnlyEmptyBoxesWithTheFirstValue
 }
 
 TEST_F(InStateLookupsTest, ARepeatOfAStationOutsideTheStateIsRefusedAtOnce) {
-    openIn({contact("W1AW", "OH", "")});
+    openIn({loggedContact("W1AW", "OH", "")});
     type(QStringLiteral("w1aw "));
     EXPECT_EQ(status(), QStringLiteral("Duplicate W1AW 09/12 14:00:00  Rec#  1"));
     EXPECT_EQ(w().lblDialog->BackColor(), kRed);
@@ -121,9 +107,9 @@ TEST_F(InStateLookupsTest, ARepeatOfAStationOutsideTheStateIsRefusedAtOnce) {
 }
 
 TEST_F(InStateLookupsTest, AContestStateRepeatWarnsInRedAndListsEveryEarlierContact) {
-    const std::vector<QSORecord> log{contact("K0AB", "MN", "HEN"), contact("K1ZZ", "OH", ""),
-                                     contact("K0AB", "MN", "HEN", "40"),
-                                     contact("K0AB", "MN", "CRV")};
+    const std::vector<QSORecord> log{
+        loggedContact("K0AB", "MN", "HEN"), loggedContact("K1ZZ", "OH", ""),
+        loggedContact("K0AB", "MN", "HEN", "40"), loggedContact("K0AB", "MN", "CRV")};
     openIn(log);
     int beeps = t.beeper().count();
     type(QStringLiteral("k0ab "));

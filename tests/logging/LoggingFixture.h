@@ -18,6 +18,24 @@
 
 namespace qf::test {
 
+// A contact as the log holds it; the defaults are a phone contact on 20 m sent from AIT.
+inline QSORecord loggedContact(const char* call, const char* spc, const char* county,
+                               const char* band = "20", const char* sent = "AIT",
+                               const char* name = "AL", const char* mode = "PH") {
+    QSORecord q;
+    q.Call = QString::fromLatin1(call);
+    q.NameSent = QStringLiteral("JOE");
+    q.NameRcvd = QString::fromLatin1(name);
+    q.SPC = QString::fromLatin1(spc);
+    q.CountyRcvd = QString::fromLatin1(county);
+    q.CountySent = QString::fromLatin1(sent);
+    q.QSODate = QStringLiteral("2026/09/12");
+    q.QSOTime = QStringLiteral("14:00:00");
+    q.Mode = QString::fromLatin1(mode);
+    q.Band = QString::fromLatin1(band);
+    return q;
+}
+
 class LoggingFixture : public ::testing::Test {
   protected:
     LoggingFixture() {

@@ -9,22 +9,8 @@
 namespace qf {
 namespace {
 
+using test::loggedContact;
 using test::LoggingFixture;
-
-QSORecord worked(const char* call, const char* name, const char* spc, const char* county) {
-    QSORecord q;
-    q.Call = QString::fromLatin1(call);
-    q.NameSent = QStringLiteral("JOE");
-    q.NameRcvd = QString::fromLatin1(name);
-    q.SPC = QString::fromLatin1(spc);
-    q.CountyRcvd = QString::fromLatin1(county);
-    q.CountySent = QStringLiteral("AIT");
-    q.QSODate = QStringLiteral("2026/09/12");
-    q.QSOTime = QStringLiteral("14:00:00");
-    q.Mode = QStringLiteral("PH");
-    q.Band = QStringLiteral("20");
-    return q;
-}
 
 std::string caseName(const char* what) {
     QString name = QString::fromLatin1(what);
@@ -211,16 +197,19 @@ INSTANTIATE_TEST_SUITE_P(
         // Leaving the call box finds the dupe; the first key after it starts the lock-out, and
         // the name, the state and Enter are typed while it blocks.
         TypedOnCase{"in-state, found on leaving the call box", true,
-                    worked("WA6EVJ", "TOM", "VA", ""), "wa6evj tom va\n", "///", true},
+                    loggedContact("WA6EVJ", "VA", "", "20", "AIT", "TOM"), "wa6evj tom va\n", "///",
+                    true},
         // Enter in the call box finds it and blocks at once; the next call typed meanwhile goes.
         // (The Enter's own partial-dupe step empties the status line, and the state box the
         // missing-field check visited fills in the contest state as it is left.)
         TypedOnCase{"in-state, found by Enter in the call box", true,
-                    worked("K0ABC", "SUE", "MN", "HEN"), "k0abc\nk0xyz", "//MN/", false},
+                    loggedContact("K0ABC", "MN", "HEN", "20", "AIT", "SUE"), "k0abc\nk0xyz",
+                    "//MN/", false},
         // Found only by Enter, with the whole exchange typed: what comes after it is the next
         // call (this window has no lock-out).
-        TypedOnCase{"out-of-state, found by Enter", false, worked("WA6EVJ", "TOM", "", "AIT"),
-                    "wa6evj tom ait\nk0xyz", "K0XYZ///", false}),
+        TypedOnCase{"out-of-state, found by Enter", false,
+                    loggedContact("WA6EVJ", "", "AIT", "20", "AIT", "TOM"), "wa6evj tom ait\nk0xyz",
+                    "K0XYZ///", false}),
     [](const ::testing::TestParamInfo<TypedOnCase>& info) { return caseName(info.param.what); });
 
 }  // namespace
