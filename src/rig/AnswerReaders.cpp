@@ -154,10 +154,6 @@ bool MarkedReader::mayAsk(const LineLook& look) {
     return look.now >= askNotBefore_;
 }
 
-void MarkedReader::asked() {
-    keepOnlyBegun();
-}
-
 LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>& answers) {
     LedgerEntry& e = *ledger_.current();
     if (!look.came.isEmpty()) {

@@ -88,7 +88,8 @@ class MarkedReader final : public AnswerReader {
     bool fixedLayout() const override { return false; }
     void start(qint64) override {}
     bool mayAsk(const LineLook& look) override;
-    void asked() override;
+    // What no owed answer claims was dropped at the look before the query.
+    void asked() override {}
     LineOutcome receive(const LineLook& look, std::vector<QByteArray>& answers) override;
     void readEnded(qint64, const LedgerEntry&, ReadEnd) override {}
     void afterCommand(qint64 now) override;
