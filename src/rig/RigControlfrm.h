@@ -76,6 +76,9 @@ class RigControlfrm : public Form {
 
     // The rig's serial line: every query and command goes through it.
     rig::RigLine& line() { return line_; }
+    // Told of every reading the poll hands on, before it is stored and shown: a watch on what
+    // the rig is read to be at, and when the exchange it is read as was asked.
+    std::function<void(const rig::LineReading&)> onReading;
 
     // ---- public methods
     // Test. modelBeforeLoad: the model the logging window's start-up saw before this window

@@ -189,6 +189,7 @@ void RigControlfrm::receiveTick(const rig::RigModelRow* row) {
         // Still coming, given up, or nothing that can be a reading: nothing is shown or handed
         // on.
         if (outcome != rig::RigLine::Outcome::Read) return;
+        if (onReading) onReading(read);
         store(read.reading);
         reply = read.reply;
     }

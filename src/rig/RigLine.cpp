@@ -117,6 +117,7 @@ RigLine::Outcome RigLine::receive(LineReading& out) {
             o = Outcome::Dropped;
         } else {
             LineReading r;
+            r.askedAt = done.askedAt;
             for (size_t i = 0; i < answers.size() && i < done.asked.size(); ++i) {
                 r.reply += answers[i];
                 const CatDecoder decoder = done.asked[i].decoder;

@@ -43,6 +43,7 @@ struct Question {
 struct LineReading {
     CatReading reading;
     QByteArray reply;  // the answers read, in the order asked
+    qint64 askedAt = 0;  // when the exchange it is read as was written
 };
 
 class RigLine {
