@@ -345,10 +345,13 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
     }
     SimRig rig(model, behaviour, s.seed * 7919u + 1u, t0);
 
+    // The whole timeline when one scenario is studied; the last events otherwise.
+    const bool wholeTimeline =
+        std::getenv("QUILLFEN_RIG_SIM_SEED") || std::getenv("QUILLFEN_RIG_SIM_TRACE");
     std::deque<std::string> events;
     auto note = [&](const std::string& e) {
         events.push_back(std::to_string(now()) + " ms " + e);
-        if (events.size() > 60 && !std::getenv("QUILLFEN_RIG_SIM_SEED")) events.pop_front();
+        if (events.size() > 60 && !wholeTimeline) events.pop_front();
     };
     std::optional<std::string> failure;
     auto fail = [&](const std::string& what) {
