@@ -295,15 +295,16 @@ std::vector<Scenario> fixedRows() {
     row("DoneThreeTimesRig2000Late", "Kenwood", b,
         {simple(Move::Kind::Done, 1500), spot(2500, 7.025), simple(Move::Kind::Done, 3500),
          simple(Move::Kind::Done, 5000), dial(7000, 14.2, "USB")});
-    // The rig's report of a dial turn waits behind its answers and comes after the tune and the
-    // first query after it.
-    for (qint64 after : {400, 600, 800}) {
+    // The rig's report of a dial turn comes after the tune and the first query after it, ahead
+    // of that query's answer.
+    for (qint64 after : {400, 500, 600}) {
         b = {};
+        b.delaysMs = {300};
         b.reports = true;
         b.reportDelayMs = after;
         row("KenwoodReport" + std::to_string(after) + "AfterDialFromBeforeTune", "Kenwood", b,
-            {dial(2000, 7.2, "LSB"), spot(2010, 14.025), dial(5000, 21.2, "USB"),
-             spot(5010, 7.025)});
+            {dial(2000, 7.2, "LSB"), spot(2010, 14.025), dial(6000, 21.2, "USB"),
+             spot(6010, 7.025)});
     }
     return rows;
 }

@@ -343,7 +343,8 @@ void SimRig::changed(qint64 atMs, const SimState& to) {
     history_.push_back({atMs, to});
     if (b_.reports && tuned && atMs >= b_.onAtMs) {
         const QByteArray r = report(to);
-        if (!r.isEmpty()) send(atMs + b_.reportDelayMs, r, true);
+        // Its own words wait for nothing it owes, and hold no answer back.
+        if (!r.isEmpty()) send(atMs + b_.reportDelayMs, r, false);
     }
 }
 
