@@ -370,9 +370,9 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
     int perExchange = 1;
     auto useModel = [&] {
         row = rig::FindRigModel(model);
-        perExchange = row->query == rig::QueryStyle::TextBoth && !row->modeQuery.isEmpty() ? 2
-                      : row->query == rig::QueryStyle::TextCrBoth                          ? 2
-                                                                                           : 1;
+        const bool both =
+            row->query == rig::QueryStyle::TextBoth || row->query == rig::QueryStyle::TextCrBoth;
+        perExchange = both && !row->modeQuery.isEmpty() ? 2 : 1;
     };
     useModel();
 
