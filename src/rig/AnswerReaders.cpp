@@ -17,6 +17,12 @@ qint64 latency(qint64 arrivedAfter, qint64 askedAt) {
 
 }  // namespace
 
+std::optional<qint64> AnswerReader::lateBy(const LineLook& look, const LedgerEntry& done) const {
+    // Where a later question was out, the answer may be its: that tells nothing of the speed.
+    if (ledger_.laterThan(done)) return std::nullopt;
+    return latency(look.arrivedAfter, done.askedAt);
+}
+
 std::unique_ptr<AnswerReader> MakeReader(bool fixedLayout, RigLedger& ledger, RigTiming& timing) {
     if (fixedLayout) return std::make_unique<FixedReader>(ledger, timing);
     return std::make_unique<MarkedReader>(ledger, timing);
@@ -51,12 +57,6 @@ void MarkedReader::keepOnlyBegun() {
     // Only an owed answer still coming keeps its bytes; the rest is no answer to anything asked,
     // and is never offered to a later query.
     qsizetype from = pending_.size();
-    // An answer still coming for the exchange credited with a passed one is looked at too: it
-    // may be the surplus that shows a rig late and in turn.
-    if (const LedgerEntry* credited = ledger_.credited()) {
-        for (const Expected& e : credited->asked)
-            if (const auto at = AnswerBegun(e.pattern, pending_)) from = std::min(from, *at);
-    }
     for (const LedgerEntry& owed : ledger_.owed()) {
         for (const Expected& e : owed.asked) {
             if (e.answer) continue;
@@ -72,27 +72,14 @@ void MarkedReader::keepOnlyBegun() {
     }
 }
 
-bool MarkedReader::findSurplus() {
-    const LedgerEntry* credited = ledger_.credited();
-    if (!credited) return false;
-    for (const Expected& e : credited->asked) {
-        if (const auto f = FindAnswer(e.pattern, pending_)) {
-            erasePending(f->at, f->length);
-            return true;
-        }
-    }
-    return false;
-}
-
 void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
-    std::vector<qint64> passedInDoubt;
     // A rig answers in the order it was asked: the first answer of an owed entry's kind is that
-    // entry's, unless the ledger gives it to the query now asked. Where a later query's answer
-    // of another kind has come first, the owed one was lost.
+    // entry's. Where a later query's answer of another kind has come first, the owed one was
+    // lost; so was one from before a tune where the answer shows the tune's frequency.
     auto& owed = ledger_.owed();
     for (auto it = owed.begin(); it != owed.end();) {
-        bool all = true, cut = false, passed = false;
-        for (size_t i = 0; i < it->asked.size() && !cut; ++i) {
+        bool all = true, lost = false;
+        for (size_t i = 0; i < it->asked.size() && !lost; ++i) {
             Expected& a = it->asked[i];
             if (a.answer) continue;
             const auto f = FindAnswer(a.pattern, pending_);
@@ -102,55 +89,61 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
             }
             const bool begun = it->begun == static_cast<int>(i);
             if (begun && f->at != it->begunAt) {
-                cut = true;
+                lost = true;
                 break;
             }
             if (current) {
-                bool sameKindWaits = false;
                 for (const Expected& b : current->asked) {
-                    if (b.answer) continue;
-                    if (samePattern(a.pattern, b.pattern)) {
-                        sameKindWaits = true;
-                        continue;
-                    }
+                    if (b.answer || samePattern(a.pattern, b.pattern)) continue;
                     const auto g = FindAnswer(b.pattern, pending_);
-                    if (g && g->at < f->at) cut = true;
+                    if (g && g->at < f->at) lost = true;
                 }
-                if (!cut && sameKindWaits &&
-                    RigLedger::claim(*it, current, begun, timing_, look.arrivedAfter) ==
-                        Claim::Current) {
-                    cut = passed = true;
-                }
-                if (cut) break;
+                if (lost) break;
             }
-            a.answer = QByteArray();
+            const QByteArray answer = pending_.mid(f->at, f->length);
+            if (ledger_.showsTune(*it, a, answer)) {
+                // Asked after the tune: nothing from before it is still coming.
+                lost = true;
+                break;
+            }
+            a.answer = answer;
             if (begun) it->begun = -1;
             erasePending(f->at, f->length);
+            ledger_.taken(*it, a.pattern, look.now);
         }
-        if (cut) {
-            if (passed && it->silent() &&
-                !timing_.asPromptAs(latency(look.arrivedAfter, current->askedAt)))
-                passedInDoubt.push_back(it->askedAt);
+        if (lost) {
+            const bool beforeCommand = it->epoch != ledger_.epoch();
             it = owed.erase(it);
+            if (beforeCommand) {
+                ledger_.dropEarlierEpochs();
+                it = owed.begin();
+            }
         } else if (all) {
-            timing_.answeredLate(latency(look.arrivedAfter, it->askedAt));
+            LedgerEntry done = std::move(*it);
             it = owed.erase(it);
+            const auto took = lateBy(look, done);
+            ledger_.answered(std::move(done), look.now, timing_, took);
         } else {
             ++it;
         }
     }
-    if (!passedInDoubt.empty()) ledger_.passedInDoubt(passedInDoubt, *current, look.now);
 }
 
 bool MarkedReader::mayAsk(const LineLook& look) {
-    // Nothing that comes holds the poll; a late answer still tells how long the rig takes.
+    // Nothing that comes holds the poll; a late answer is still its query's.
     pending_ += look.came;
-    if (ledger_.surplusIfAnswer(look.arrivedAfter) && findSurplus()) ledger_.surplus(timing_);
     claimOwed(look, nullptr);
     trim();
-    // What no owed answer claimed is no answer to anything asked (a copy that followed its
-    // reply at once among it), and is never offered to a later query or taken for a surplus.
+    // A whole answer of the last exchange's kind with nothing owed is a surplus: a copy, or the
+    // rig's own report. Such a rig is asked again only once its copies are in, and dropped.
+    if (ledger_.owed().empty()) {
+        for (const AnswerPattern& k : lastKinds_)
+            if (FindAnswer(k, pending_)) sendsSurplus_ = true;
+    }
+    // What no owed answer claimed is no answer to anything asked, and is never offered to a
+    // later query.
     keepOnlyBegun();
+    if (sendsSurplus_ && look.now < lastReadAt_ + kCopyMs) return false;
     return look.now >= askNotBefore_;
 }
 
@@ -197,7 +190,12 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
         return LineOutcome::GivenUp;
     }
     answers.clear();
-    for (const Expected& a : e.asked) answers.push_back(*a.answer);
+    lastKinds_.clear();
+    for (const Expected& a : e.asked) {
+        answers.push_back(*a.answer);
+        lastKinds_.push_back(a.pattern);
+    }
+    lastReadAt_ = look.now;
     return LineOutcome::Read;
 }
 
@@ -252,22 +250,27 @@ void FixedReader::start(qint64 now) {
     settle(now, now, now);
 }
 
-void FixedReader::feedOwed(qint64 now, const QByteArray& came) {
+void FixedReader::feedOwed(qint64 now, const LineLook& look) {
     settle(now, now, now);
     // The short block had more to it: it was cut, not the rig's whole block.
     settling_->learn = 0;
     LedgerEntry& late = ledger_.owed().front();
-    late.line += came;
+    late.line += look.came;
     late.grewAt = now;
     const Found f = find(late);
     if (f.state == FixedState::Short || f.state == FixedState::Copying) return;
-    if (f.state == FixedState::Whole) {
-        // The rig does answer, only later than it was waited for.
-        timing_.answeredLate(now - late.askedAt);
-        // All of it has come: the line is clear once it has been quiet.
-        settling_->waitUntil = std::min(settling_->waitUntil, now);
-    }
+    LedgerEntry done = std::move(late);
     ledger_.owed().pop_front();
+    if (f.state != FixedState::Whole) return;
+    // All of it has come: the line is clear once it has been quiet.
+    settling_->waitUntil = std::min(settling_->waitUntil, now);
+    if (ledger_.showsTune(done, done.asked[0], f.reply)) {
+        ledger_.dropEarlierEpochs();
+        return;
+    }
+    done.asked[0].answer = f.reply;
+    const auto took = lateBy(look, done);
+    ledger_.answered(std::move(done), now, timing_, took);
 }
 
 bool FixedReader::watchCopy(qint64 now, const QByteArray& came) {
@@ -289,17 +292,9 @@ bool FixedReader::watchCopy(qint64 now, const QByteArray& came) {
 bool FixedReader::mayAsk(const LineLook& look) {
     const qint64 now = look.now;
     if (!look.came.isEmpty()) {
-        if (ledger_.credited()) {
-            // The poll is held in doubt: a reply coming well after the one read, or anything but
-            // a copy of it, shows the rig answers late and in turn.
-            const bool copy = watchCopy(now, look.came);
-            if (!copy || ledger_.surplusIfAnswer(look.arrivedAfter)) {
-                ledger_.surplus(timing_);
-                settle(now, now, now);
-            }
-        } else if (!ledger_.owed().empty()) {
+        if (!ledger_.owed().empty()) {
             // With nothing asked since, what comes is an owed entry's, late.
-            feedOwed(now, look.came);
+            feedOwed(now, look);
         } else if (settling_) {
             settling_->lastByteAt = now;
             settling_->learn = 0;
@@ -332,31 +327,35 @@ void FixedReader::asked() {
 bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
     if (ledger_.owed().empty() || into.line.isEmpty()) return false;
     LedgerEntry& owed = ledger_.owed().front();
-    // The owed reply would stand at the head of what came after the query now asked (past its
-    // echo), completing what the owed entry had begun.
+    // A rig answers in the order asked: the owed reply stands at the head of what came after the
+    // query now asked (past its echo), completing what the owed entry had begun.
     const qsizetype echo =
         !into.query.isEmpty() && into.line.startsWith(into.query) ? into.query.size() : 0;
     LedgerEntry probe = owed;
     probe.line = owed.line.isEmpty() ? into.line : owed.line + into.line.mid(echo);
     const Found f = find(probe);
-    const bool begun = !owed.line.isEmpty();
     if (f.state == FixedState::Never) {
+        // Bytes that cannot be its reply: it was lost, or cut.
         ledger_.owed().pop_front();
         return false;
     }
-    if (RigLedger::claim(owed, &into, begun, timing_, look.arrivedAfter) == Claim::Current) {
-        if (owed.silent() && !timing_.asPromptAs(latency(look.arrivedAfter, into.askedAt)))
-            ledger_.passedInDoubt({owed.askedAt}, into, look.now);
-        ledger_.owed().pop_front();
-        return false;
-    }
-    // Still coming: nothing of it is this query's.
+    // Still coming: nothing of it is this query's yet.
     if (f.state != FixedState::Whole) return true;
-    timing_.answeredLate(latency(look.arrivedAfter, owed.askedAt));
-    // The late reply and its whole copies are taken off the line; the query now asked waits on.
-    const qsizetype taken = owed.line.isEmpty() ? f.used - echo : f.used - owed.line.size();
-    into.line.remove(echo, std::max<qsizetype>(0, taken));
+    LedgerEntry done = std::move(owed);
     ledger_.owed().pop_front();
+    if (ledger_.showsTune(done, done.asked[0], f.reply)) {
+        // The reply to the query asked after the tune: what was asked before it is lost.
+        ledger_.dropEarlierEpochs();
+        return false;
+    }
+    // The owed reply and its whole copies are taken off the line; the query now asked waits on,
+    // and may have lost its own reply to the owed one.
+    const qsizetype taken = done.line.isEmpty() ? f.used - echo : f.used - done.line.size();
+    into.line.remove(echo, std::max<qsizetype>(0, taken));
+    ledger_.taken(done, done.asked[0].pattern, look.now);
+    done.asked[0].answer = f.reply;
+    const auto took = lateBy(look, done);
+    ledger_.answered(std::move(done), look.now, timing_, took);
     return true;
 }
 
@@ -367,9 +366,16 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         e.line += look.came;
         e.grewAt = now;
     }
-    if (claimOwed(look, e)) return LineOutcome::Waiting;
-    const Found f = find(e);
     const bool waitOver = now - e.askedAt >= timing_.waitMs();
+    if (claimOwed(look, e)) {
+        // An owed reply came first, or is still coming: this exchange waits on, but no longer
+        // than its own wait.
+        if (!waitOver) return LineOutcome::Waiting;
+        ledger_.giveUp();
+        settle(now, now, now);
+        return LineOutcome::GivenUp;
+    }
+    const Found f = find(e);
     // A reply followed by part of a copy: read once the copy is whole; a line that fell quiet
     // on it instead held garbage.
     const bool copyStopped =

@@ -51,6 +51,8 @@ class AnswerReader {
     // A marked answer is far shorter: what the line keeps while it looks for one; and what a
     // fixed layout's exchange holds beyond its echo.
     static constexpr qsizetype kKeptBytes = 256;
+    // A rig that sends an answer twice sends the copy within this of the first.
+    static constexpr qint64 kCopyMs = 250;
 
     AnswerReader(RigLedger& ledger, RigTiming& timing) : ledger_(ledger), timing_(timing) {}
     virtual ~AnswerReader() = default;
@@ -78,6 +80,9 @@ class AnswerReader {
     virtual int learntLength() const { return 0; }
 
   protected:
+    // How late an owed entry's answers came, where only it can have brought them.
+    std::optional<qint64> lateBy(const LineLook& look, const LedgerEntry& done) const;
+
     RigLedger& ledger_;
     RigTiming& timing_;
 };
@@ -102,10 +107,14 @@ class MarkedReader final : public AnswerReader {
     void trim();
     // Drops every byte no owed answer still coming needs.
     void keepOnlyBegun();
-    bool findSurplus();
 
     QByteArray pending_;  // bytes not yet taken as an answer
     qint64 askNotBefore_ = 0;
+    // The kinds of the last answers read, and when: a rig that sends them again unasked (a copy,
+    // its own report) is given the time its copies take before it is asked again.
+    std::vector<AnswerPattern> lastKinds_;
+    qint64 lastReadAt_ = 0;
+    bool sendsSurplus_ = false;
 };
 
 class FixedReader final : public AnswerReader {
@@ -141,7 +150,7 @@ class FixedReader final : public AnswerReader {
     Found find(const LedgerEntry& e) const;
     int length(const LedgerEntry& e) const;
     void settle(qint64 now, qint64 waitUntil, qint64 lastByteAt);
-    void feedOwed(qint64 now, const QByteArray& came);
+    void feedOwed(qint64 now, const LineLook& look);
     bool watchCopy(qint64 now, const QByteArray& came);
     // The oldest owed entry's reply at the head of the current entry's line: true while the
     // current entry has to wait for it.

@@ -78,7 +78,7 @@ void CommandQueue::pump() {
             }
             if (!q.command.bytes.isEmpty()) {
                 wasOpen = line_.open();
-                line_.write(q.command.bytes);
+                line_.write(q.command);
             }
             q.stage = Stage::Written;
             q.since = now;

@@ -27,6 +27,7 @@ struct LineCommand {
     QByteArray bytes;
     qint64 pauseMs = 0;
     QString mode;  // a mode command's mode name, for its error message
+    float tunedToMhz = 0;  // a tune's frequency: its answers are told from those of before it
 };
 
 class CommandQueue {
@@ -47,7 +48,7 @@ class CommandQueue {
         // Whether the port is open, to tell a device gone from another failure.
         std::function<bool()> open;
         // Writes a command's bytes; an error passes to the queue.
-        std::function<void(const QByteArray&)> write;
+        std::function<void(const LineCommand&)> write;
     };
 
     CommandQueue(Clock& clock, Line line);

@@ -128,6 +128,9 @@ class RigControlfrm : public Form {
     void sendTick(const rig::RigModelRow* row);
     std::optional<QByteArray> pairsToSend(const QString& query, const QString& pairs);
     void receiveTick(const rig::RigModelRow* row);
+    // A reading: stored, shown and handed to the logging window.
+    void handOn(const rig::LineReading& read);
+    void show(const QByteArray& reply);
     void rigDeviceGone();
     void store(const rig::CatReading& reading);
     void WritePegasusFile(float mhz);

@@ -62,6 +62,12 @@ void RigControlfrm::tmrGetData_Timer() {
         } else {
             receiveTick(row);
         }
+        // A rig that stopped answering is said to, once, as Test says it before the first
+        // reading; the next reading replaces it.
+        if (line_.newlySilent()) {
+            lblFreq->setCaption(QStringLiteral("No Response"));
+            lblMode->setCaption(QStringLiteral("No Response"));
+        }
     } catch (const Error&) {
         // A port that closed under this tick's read or write lost its device. Any other fault
         // ends the tick quietly, and the line stands as it did.
@@ -100,8 +106,12 @@ void RigControlfrm::sendTick(const rig::RigModelRow* row) {
         return r.query != RigFrequencyQuery && r.query != RigModeQuery;
     });
     // After an exchange that was not clean the line first has to fall quiet: nothing is asked,
-    // and the alternating models keep their turn.
-    if (!line_.mayAsk()) return;
+    // and the alternating models keep their turn. An exchange given up on may have been
+    // answered meanwhile: that is a reading.
+    const bool may = line_.mayAsk();
+    rig::LineReading late;
+    if (line_.takeReady(late)) handOn(late);
+    if (!may) return;
     const QueryStyle style = row ? row->query : QueryStyle::None;
     const QString& f = RigFrequencyQuery;
     const QString& m = RigModeQuery;
@@ -189,10 +199,19 @@ void RigControlfrm::receiveTick(const rig::RigModelRow* row) {
         // Still coming, given up, or nothing that can be a reading: nothing is shown or handed
         // on.
         if (outcome != rig::RigLine::Outcome::Read) return;
-        if (onReading) onReading(read);
-        store(read.reading);
-        reply = read.reply;
+        handOn(read);
+        return;
     }
+    show(reply);
+}
+
+void RigControlfrm::handOn(const rig::LineReading& read) {
+    if (onReading) onReading(read);
+    store(read.reading);
+    show(read.reply);
+}
+
+void RigControlfrm::show(const QByteArray& reply) {
     if (OptFreq->Value()) ModeFromFrequency();
     if (isVisible()) {
         if (ReportedFrequency > 0) lblFreq->setCaption(frequencyCaption(ReportedFrequency));

@@ -44,7 +44,7 @@ void RigControlfrm::ChangeFrequency(float& qChangeFreq) {
         if (command->route == Route::Port) {
             const qint64 pause =
                 std::accumulate(command->pausesMs.begin(), command->pausesMs.end(), qint64{0});
-            line_.command({rig::LineCommand::Kind::Frequency, command->bytes, pause, {}});
+            line_.command({rig::LineCommand::Kind::Frequency, command->bytes, pause, {}, mhz});
         }
         if (command->route == Route::PegasusFile) WritePegasusFile(mhz);
     } catch (const Error& e) {

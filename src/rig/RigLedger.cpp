@@ -1,12 +1,27 @@
 #include "rig/RigLedger.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace qf::rig {
 
 namespace {
-// Room for a rig's jitter beyond the time its next answer would take.
-constexpr qint64 kDoubtMarginMs = 200;
+
+bool sameKind(const AnswerPattern& a, const AnswerPattern& b) {
+    return a.shape.kind == b.shape.kind && a.marker == b.marker &&
+           a.shape.command == b.shape.command && a.shape.body == b.shape.body;
+}
+
+bool asks(const LedgerEntry& e, const AnswerPattern& kind) {
+    return std::any_of(e.asked.begin(), e.asked.end(),
+                       [&](const Expected& x) { return !x.answer && sameKind(x.pattern, kind); });
+}
+
+// Two readings of one frequency: the 4-byte real holds some 7 digits.
+bool sameFrequency(float a, float b) {
+    return std::fabs(a - b) <= 0.0000015f * std::max(1.0f, std::fabs(a));
+}
+
 }  // namespace
 
 bool LedgerEntry::fixedLayout() const {
@@ -20,88 +35,107 @@ bool LedgerEntry::silent() const {
                         [](const Expected& e) { return e.answer.has_value(); });
 }
 
+bool LedgerEntry::complete() const {
+    return std::all_of(asked.begin(), asked.end(),
+                       [](const Expected& e) { return e.answer.has_value(); });
+}
+
 void RigLedger::asked(LedgerEntry e) {
     e.epoch = epoch_;
+    e.dueFrom = std::max(e.dueFrom, e.askedAt);
     current_ = std::move(e);
 }
 
 void RigLedger::giveUp() {
     if (!current_) return;
+    // Nothing asked, nothing owed.
+    if (current_->asked.empty()) {
+        current_.reset();
+        return;
+    }
     owed_.push_back(std::move(*current_));
     current_.reset();
     while (owed_.size() > kOwedKept) owed_.pop_front();
 }
 
-void RigLedger::expire(qint64 now) {
+void RigLedger::commandWritten(float tunedToMhz) {
+    ++epoch_;
+    tunedToMhz_ = tunedToMhz;
+}
+
+qint64 RigLedger::boundOf(const LedgerEntry& e) {
+    return e.dueFrom + RigTiming::kLongestWaitMs + kLostMarginMs;
+}
+
+int RigLedger::expire(qint64 now) {
+    const size_t before = owed_.size();
     std::erase_if(owed_, [&](const LedgerEntry& e) {
-        return e.epoch == epoch_ && now - e.askedAt > RigTiming::kLongestWaitMs;
+        if (now < boundOf(e)) return false;
+        // An answer still coming is its, unless it stopped or has taken far too long.
+        const bool coming = !e.silent() && now - e.grewAt < kQuietMs;
+        return !coming || now >= e.askedAt + 2 * (RigTiming::kLongestWaitMs + kLostMarginMs);
     });
-    if (doubt_ && now >= doubt_->until) doubt_.reset();
+    return static_cast<int>(before - owed_.size());
 }
 
-Claim RigLedger::claim(const LedgerEntry& owed, const LedgerEntry* current, bool begunCompletes,
-                       const RigTiming& timing, qint64 arrivedAfter) {
-    // Come before any later query was asked: nothing else can it be.
-    if (!current) return Claim::Owed;
-    // Asked before a command: however late, never the answer to a query asked after it.
-    if (owed.epoch < current->epoch) return Claim::Owed;
-    // A rig seen answering late answers in the order asked.
-    if (timing.seenLate()) return Claim::Owed;
-    // As prompt as this rig answers: the later query's, and the owed one was lost.
-    if (timing.asPromptAs(std::max<qint64>(0, arrivedAfter - current->askedAt)))
-        return Claim::Current;
-    // The rest of an answer begun before the later query was asked.
-    if (begunCompletes) return Claim::Owed;
-    return Claim::Current;
+void RigLedger::taken(LedgerEntry& by, const AnswerPattern& kind, qint64 now) {
+    // The rig begins on the entry's next question once this answer is out.
+    by.dueFrom = std::max(by.dueFrom, now);
+    by.grewAt = now;
+    auto shadow = [&](LedgerEntry& later) {
+        if (later.askedAt < by.askedAt || &later == &by) return;
+        later.dueFrom = std::max(later.dueFrom, now);
+        if (asks(later, kind)) later.shadowed = true;
+    };
+    for (LedgerEntry& e : owed_) shadow(e);
+    if (current_) shadow(*current_);
 }
 
-void RigLedger::passedInDoubt(const std::vector<qint64>& passedAskedAt, const LedgerEntry& credited,
-                              qint64 now) {
-    if (passedAskedAt.empty()) return;
-    // Were the rig late and answering in turn, its next answer would follow this one by the
-    // time between the first passed query and the one after it.
-    const qint64 next = passedAskedAt.size() > 1 ? passedAskedAt[1] : credited.askedAt;
-    const qint64 gap = std::clamp<qint64>(next - passedAskedAt[0], 0, RigTiming::kLongestWaitMs);
-    Doubt d;
-    d.until = now + gap + kDoubtMarginMs;
-    d.latency = now - passedAskedAt[0];
-    d.answeredAt = now;
-    d.creditedOwes = passedAskedAt.size() > 1;
-    d.credited = credited;
-    for (Expected& e : d.credited.asked) e.answer.reset();
-    d.credited.line.clear();
-    d.credited.begun = -1;
-    doubt_ = std::move(d);
+bool RigLedger::laterThan(const LedgerEntry& e) const {
+    if (current_) return true;
+    return std::any_of(owed_.begin(), owed_.end(),
+                       [&](const LedgerEntry& o) { return o.askedAt > e.askedAt; });
 }
 
-void RigLedger::surplus(RigTiming& timing) {
-    if (!doubt_) return;
-    Doubt d = std::move(*doubt_);
-    doubt_.reset();
-    // The answer read came from the first query passed, that long after it.
-    timing.answeredLate(d.latency);
-    if (d.creditedOwes) {
-        owed_.push_back(std::move(d.credited));
-        while (owed_.size() > kOwedKept) owed_.pop_front();
-    }
+void RigLedger::answered(LedgerEntry e, qint64 now, RigTiming& timing,
+                         std::optional<qint64> latency) {
+    // The rig begins on what waited behind this answer now at the earliest.
+    for (LedgerEntry& later : owed_)
+        if (later.askedAt >= e.askedAt) later.dueFrom = std::max(later.dueFrom, now);
+    if (current_) current_->dueFrom = std::max(current_->dueFrom, now);
+    // An answer from before a command shows nothing of the rig's speed now, nor where it is.
+    if (e.epoch != epoch_) return;
+    if (latency) timing.answeredLate(*latency);
+    answered_.push_back(std::move(e));
 }
 
-bool RigLedger::surplusIfAnswer(qint64 arrivedAfter) const {
-    return doubt_ && arrivedAfter - doubt_->answeredAt >= kDoubtMarginMs;
+std::vector<LedgerEntry> RigLedger::takeAnswered() {
+    std::vector<LedgerEntry> out;
+    out.swap(answered_);
+    return out;
 }
 
-bool RigLedger::holdsPoll(qint64 now, const RigTiming& timing) const {
-    if (doubting(now)) return true;
-    if (!timing.seenLate()) return false;
-    return std::any_of(owed_.begin(), owed_.end(), [&](const LedgerEntry& e) {
-        return e.epoch == epoch_ && now - e.askedAt <= RigTiming::kLongestWaitMs;
-    });
+bool RigLedger::showsTune(const LedgerEntry& owed, const Expected& question,
+                          const QByteArray& answer) const {
+    if (owed.epoch == epoch_ || tunedToMhz_ <= 0 || !question.decoder) return false;
+    if (lastReadMhz_ > 0 && sameFrequency(lastReadMhz_, tunedToMhz_)) return false;
+    const CatReading r = question.decoder(answer, owed.queries);
+    return r.frequency && !r.impossible && sameFrequency(*r.frequency, tunedToMhz_);
+}
+
+void RigLedger::dropEarlierEpochs() {
+    std::erase_if(owed_, [&](const LedgerEntry& e) { return e.epoch != epoch_; });
+}
+
+bool RigLedger::holdsPoll() const {
+    if (owed_.size() >= 2) return true;
+    return std::any_of(owed_.begin(), owed_.end(), [](const LedgerEntry& e) { return e.shadowed; });
 }
 
 void RigLedger::clear() {
     current_.reset();
     owed_.clear();
-    doubt_.reset();
+    answered_.clear();
 }
 
 }  // namespace qf::rig

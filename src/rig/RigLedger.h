@@ -1,9 +1,16 @@
 // RigLedger: what the rig still owes. Every exchange asked is an entry: its questions, when it
 // was asked, how far its answers have come, and how many commands had been written before it.
-// The entry in flight is the current one; an entry given up on stays owed until it ends, which
-// happens in one of four ways, each written once here: its answer came (late), a later answer
-// passed it, it expired (the longest wait), or the rig showed it lost it. Whose an answer is,
-// when both an owed entry and the current one could take it, is decided here too, by one rule.
+// The entry in flight is the current one; an entry given up on stays owed until its answers
+// come or it is shown lost, by a bound in time after the rig could begin on it.
+//
+// A serial rig answers in the order it was asked, and that order, not the time an answer took,
+// says whose an answer is: the oldest entry still owed of an answer's kind takes it. A later
+// entry takes one only once the earlier is shown lost: its bound passed on a quiet line, an
+// answer of another kind to a later question came first, or (for an entry from before a tune)
+// the answer carries the frequency the tune set, which no answer from before it can. An answer
+// taken by the wrong entry under this rule is always newer than that entry's question, never
+// older; the later entries of its kind may then have lost theirs to it (shadowed), and nothing
+// more is asked until they are settled.
 #pragma once
 
 #include "rig/CatCodec.h"
@@ -31,6 +38,12 @@ struct LedgerEntry {
     qint64 askedAt = 0;
     qint64 grewAt = 0;  // when the line last brought it something
     int epoch = 0;      // commands written before it was asked
+    // When the rig could begin on it at the latest: its question, or the earlier answer it
+    // waited behind. Its bound counts from here.
+    qint64 dueFrom = 0;
+    // An earlier entry took an answer of a kind this one asked, come after this one was written:
+    // this one's own answer may have gone with it.
+    bool shadowed = false;
     // A fixed layout: everything the line brought for it.
     QByteArray line;
     // A marked family, given up with an answer begun: which one, and where it stands in what
@@ -43,15 +56,18 @@ struct LedgerEntry {
     bool fixedLayout() const;
     // Nothing of its answers has come.
     bool silent() const;
+    bool complete() const;
 };
-
-// Whose an answer of an owed entry's kind is.
-enum class Claim { Owed, Current };
 
 class RigLedger {
   public:
-    // Entries given up on whose answers are still looked for.
+    // Entries owed at the most: the gate on asking keeps two of this side of a command, and what
+    // is left from before one ends by its bound.
     static constexpr size_t kOwedKept = 4;
+    // Past the longest an answer takes once the rig can begin on it: room for its bytes.
+    static constexpr qint64 kLostMarginMs = 250;
+    // How long an answer begun must have stopped growing before it counts as cut.
+    static constexpr qint64 kQuietMs = 200;
 
     std::optional<LedgerEntry>& current() { return current_; }
     const std::optional<LedgerEntry>& current() const { return current_; }
@@ -63,54 +79,51 @@ class RigLedger {
     void asked(LedgerEntry e);
     // The current entry is given up on: owed from now on.
     void giveUp();
-    // A command went to the rig: what was asked before it is of an earlier epoch.
-    void commandWritten() { ++epoch_; }
-    // Owed entries of this epoch end once the longest wait has passed since their query; those
-    // asked before a command end only as their answer comes or a later answer passes them, so
-    // no answer the rig sent before a command is ever taken as one asked after it.
-    void expire(qint64 now);
+    // A command went to the rig: what was asked before it is of an earlier epoch. A tune's
+    // frequency (MHz, 0 for none) tells its answers from those of before it.
+    void commandWritten(float tunedToMhz = 0);
 
-    // An answer that an owed entry could take, come after `arrivedAfter` (the line's last look
-    // before it) while `current` (none: nothing asked since) waits for one of the same kind.
-    // `begunCompletes`: the owed entry had begun its answer before it was given up, and this
-    // completes it.
-    static Claim claim(const LedgerEntry& owed, const LedgerEntry* current, bool begunCompletes,
-                       const RigTiming& timing, qint64 arrivedAfter);
+    // When an owed entry is shown lost by time: the longest an answer takes, counted from when
+    // the rig could begin on it; an answer begun and still growing is waited for, up to twice
+    // that after its question.
+    static qint64 boundOf(const LedgerEntry& e);
+    // Ends the owed entries whose bound has passed on a quiet line; how many ended.
+    int expire(qint64 now);
 
-    // An owed entry passed by an answer taken as a later entry's, while the rig was not known to
-    // answer that promptly: it may still have been the rig answering late and in turn. The poll
-    // is held a little, for the next answer such a rig would send; one that comes with nothing
-    // asked shows it (a surplus).
-    void passedInDoubt(const std::vector<qint64>& passedAskedAt, const LedgerEntry& credited,
-                       qint64 now);
-    bool doubting(qint64 now) const { return doubt_ && now < doubt_->until; }
-    // The entry credited with the passed answer, while the poll is held in doubt.
-    const LedgerEntry* credited() const { return doubt_ ? &doubt_->credited : nullptr; }
-    // Whether an answer that came after `arrivedAfter` is a surplus one: not a copy of the one
-    // credited, which would follow it at once.
-    bool surplusIfAnswer(qint64 arrivedAfter) const;
-    // An answer came while the poll was held in doubt: the rig answers late and in turn. The
-    // wait grows to what the first passed answer took, and the entry credited with it still
-    // owes its own answer where more than one was passed.
-    void surplus(RigTiming& timing);
-    // Whether the poll waits for an owed answer: a rig seen answering late is asked once per
-    // answer, so no second exchange goes while one of this epoch is still owed.
-    bool holdsPoll(qint64 now, const RigTiming& timing) const;
+    // An owed entry took an answer that came at `now`: the later entries asking the same kind
+    // may have lost theirs to it, and the rig begins on them no earlier than now.
+    void taken(LedgerEntry& by, const AnswerPattern& kind, qint64 now);
+    // An owed entry has all its answers: read when it is of this side of the last command (the
+    // rig was there after it was asked), dropped when it is from before a command. `latency`
+    // tells the rig's speed only where no later question could have brought the answer.
+    void answered(LedgerEntry e, qint64 now, RigTiming& timing, std::optional<qint64> latency);
+    // Whether an entry later than `e` is asked or owed: an answer come now may be its.
+    bool laterThan(const LedgerEntry& e) const;
+    // Entries answered late since the last call, of this side of the last command, oldest first.
+    std::vector<LedgerEntry> takeAnswered();
+
+    // Whether an answer for an owed entry from before the last tune shows the tune's frequency:
+    // it was asked after the tune, and what was asked before is lost. Never where the rig was
+    // read at that frequency already.
+    bool showsTune(const LedgerEntry& owed, const Expected& question, const QByteArray& answer) const;
+    // The last frequency read (MHz), so a tune to where the rig already is tells nothing.
+    void read(float mhz) { lastReadMhz_ = mhz; }
+    // Every entry from before the last command is lost.
+    void dropEarlierEpochs();
+
+    // No question goes while two are owed, or while one may have lost its answer to an earlier
+    // entry: it is settled first, so one loss never sets every later answer one behind.
+    bool holdsPoll() const;
 
     void clear();
 
   private:
-    struct Doubt {
-        qint64 until = 0;
-        qint64 latency = 0;  // of the passed answer, from the first query passed
-        qint64 answeredAt = 0;
-        bool creditedOwes = false;
-        LedgerEntry credited;
-    };
     std::optional<LedgerEntry> current_;
     std::deque<LedgerEntry> owed_;
-    std::optional<Doubt> doubt_;
+    std::vector<LedgerEntry> answered_;
     int epoch_ = 0;
+    float tunedToMhz_ = 0;
+    float lastReadMhz_ = 0;
 };
 
 }  // namespace qf::rig

@@ -20,7 +20,7 @@ RigLine::RigLine(std::unique_ptr<SerialPort>& port, Clock& clock)
                             }
                         },
                         [this] { return port_ && port_->PortOpen(); },
-                        [this](const QByteArray& bytes) { written(bytes); },
+                        [this](const LineCommand& c) { written(c); },
                     }) {
     queue_.onFailed = [this](const LineCommand& c, const Error& e, bool gone) {
         if (onCommandFailed) onCommandFailed(c, e, gone);
@@ -35,12 +35,22 @@ void RigLine::useReader(bool fixedLayout) {
 
 void RigLine::reset(bool keepPhase, bool keepCommands) {
     const bool reading = ledger_.current().has_value();
-    ledger_.clear();
+    ready_.reset();
+    // What the rig still owes comes all the same, in its turn, and it is not asked more
+    // meanwhile: the exchange in flight is owed from now on. Only a device gone owes nothing.
+    ledger_.giveUp();
+    if (!keepPhase) ledger_.clear();
+    if (!keepCommands) {
+        // A new start (End Test, a model change): what was asked before is read as nothing.
+        ledger_.commandWritten();
+        // A rig found slow before is no reason to wait long for this one.
+        timing_.reset();
+        queue_.clear();
+    }
     if (keepPhase && reading) ledger_.current() = LedgerEntry{};
-    if (!keepCommands) queue_.clear();
-    // A rig found slow before is no reason to wait long for this one.
-    timing_.reset();
     reader_ = MakeReader(reader_->fixedLayout(), ledger_, timing_);
+    silentSince_ = clock_.tickMs();
+    silenceTold_ = false;
     if (port_) port_->discardInput();
 }
 
@@ -64,13 +74,64 @@ LineLook RigLine::look() {
     return l;
 }
 
+void RigLine::collectAnswered(qint64 now) {
+    // Owed exchanges answered late, of this side of the last command: the newest is a reading.
+    std::vector<LedgerEntry> done = ledger_.takeAnswered();
+    if (done.empty()) return;
+    answeredAt(now);
+    for (LedgerEntry& e : done) {
+        LineReading r;
+        if (decode(e, r)) ready_ = std::move(r);
+    }
+}
+
+bool RigLine::decode(const LedgerEntry& done, LineReading& r) {
+    r = LineReading{};
+    r.askedAt = done.askedAt;
+    for (const Expected& a : done.asked) {
+        if (!a.answer) return false;
+        r.reply += *a.answer;
+        if (!a.decoder) continue;
+        const CatReading one = a.decoder(*a.answer, done.queries);
+        if (one.frequency) r.reading.frequency = one.frequency;
+        if (one.mode) r.reading.mode = one.mode;
+        if (one.activeVfo) r.reading.activeVfo = one.activeVfo;
+        r.reading.impossible = r.reading.impossible || one.impossible;
+    }
+    return !r.reading.impossible;
+}
+
+void RigLine::answeredAt(qint64 now) {
+    silentSince_ = now;
+    silenceTold_ = false;
+}
+
+bool RigLine::newlySilent() {
+    // Nothing has come for the longest wait and a second past what was asked: the rig has
+    // stopped answering. Told once, until it answers again.
+    if (silenceTold_ || !awaiting()) return false;
+    if (clock_.tickMs() - silentSince_ < kLongestWaitMs + kBaseWaitMs) return false;
+    silenceTold_ = true;
+    return true;
+}
+
+bool RigLine::takeReady(LineReading& out) {
+    if (!ready_) return false;
+    out = std::move(*ready_);
+    ready_.reset();
+    if (out.reading.frequency) ledger_.read(*out.reading.frequency);
+    return true;
+}
+
 bool RigLine::mayAsk() {
     if (ledger_.current() || !queue_.empty()) return false;
     const LineLook l = look();
-    if (!reader_->mayAsk(l)) return false;
-    // A rig seen late is asked once per answer; a rig that may be answering late and in turn is
-    // given the time its next answer would take.
-    if (ledger_.holdsPoll(l.now, timing_)) return false;
+    const bool may = reader_->mayAsk(l);
+    collectAnswered(l.now);
+    if (!may) return false;
+    // At most one exchange beyond the one asked now is unanswered, and none that may have lost
+    // its answer to an earlier one is left unsettled.
+    if (ledger_.holdsPoll()) return false;
     if (reader_->fixedLayout() && port_) port_->discardInput();
     return true;
 }
@@ -107,9 +168,15 @@ RigLine::Outcome RigLine::receive(LineReading& out) {
     const LineLook l = look();
     std::vector<QByteArray> answers;
     Outcome o = reader_->receive(l, answers);
+    collectAnswered(l.now);
     if (o == Outcome::Read) {
-        const LedgerEntry done = std::move(*current);
+        LedgerEntry done = std::move(*current);
         current.reset();
+        answeredAt(l.now);
+        for (size_t i = 0; i < answers.size() && i < done.asked.size(); ++i)
+            done.asked[i].answer = answers[i];
+        // Newer than any owed exchange answered with it.
+        ready_.reset();
         if (!queue_.empty()) {
             // A command waits: the rig is about to leave what this read, and handed on after
             // the command it would take the logging window back.
@@ -117,18 +184,7 @@ RigLine::Outcome RigLine::receive(LineReading& out) {
             o = Outcome::Dropped;
         } else {
             LineReading r;
-            r.askedAt = done.askedAt;
-            for (size_t i = 0; i < answers.size() && i < done.asked.size(); ++i) {
-                r.reply += answers[i];
-                const CatDecoder decoder = done.asked[i].decoder;
-                if (!decoder) continue;
-                const CatReading one = decoder(answers[i], done.queries);
-                if (one.frequency) r.reading.frequency = one.frequency;
-                if (one.mode) r.reading.mode = one.mode;
-                if (one.activeVfo) r.reading.activeVfo = one.activeVfo;
-                r.reading.impossible = r.reading.impossible || one.impossible;
-            }
-            if (r.reading.impossible) {
+            if (!decode(done, r)) {
                 reader_->readEnded(l.now, done, ReadEnd::Impossible);
                 o = Outcome::Dropped;
             } else {
@@ -137,10 +193,13 @@ RigLine::Outcome RigLine::receive(LineReading& out) {
                 if (reader_->answeredClean())
                     timing_.answered(std::max<qint64>(0, l.arrivedAfter - done.askedAt));
                 reader_->readEnded(l.now, done, ReadEnd::Read);
-                out = std::move(r);
+                ready_ = std::move(r);
             }
         }
     }
+    if (!queue_.empty()) ready_.reset();
+    if (takeReady(out)) o = Outcome::Read;
+    else if (o == Outcome::Read) o = Outcome::Dropped;
     if (!ledger_.current()) queue_.freedAt(l.now);
     return o;
 }
@@ -163,9 +222,9 @@ bool RigLine::freeForCommand() {
     return !ledger_.current();
 }
 
-void RigLine::written(const QByteArray& bytes) {
-    port_->write(bytes);
-    ledger_.commandWritten();
+void RigLine::written(const LineCommand& c) {
+    port_->write(c.bytes);
+    ledger_.commandWritten(c.tunedToMhz);
     reader_->afterCommand(clock_.tickMs());
 }
 

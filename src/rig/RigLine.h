@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace qf {
@@ -79,6 +80,13 @@ class RigLine {
     Outcome receive(LineReading& out);
     // An exchange asked and not yet handed on by receive().
     bool awaiting() const { return ledger_.current().has_value(); }
+    // A reading from an exchange given up on whose answers came while nothing was in flight
+    // (found by mayAsk); each is handed out once.
+    bool takeReady(LineReading& out);
+    // The rig has stopped answering: true once as it does, until it answers again.
+    bool newlySilent();
+    // Exchanges given up on whose answers are still looked for.
+    size_t owedCount() const { return ledger_.owed().size(); }
 
     // Queues a command; it is written by the queue's timer once the exchange in flight is over,
     // the output has drained and its pause has passed, after the commands queued before it.
@@ -114,10 +122,13 @@ class RigLine {
 
   private:
     LineLook look();
+    void collectAnswered(qint64 now);
+    bool decode(const LedgerEntry& done, LineReading& r);
+    void answeredAt(qint64 now);
     void useReader(bool fixedLayout);
     // Ends the exchange in flight for a command where it can; true when the line is free.
     bool freeForCommand();
-    void written(const QByteArray& bytes);
+    void written(const LineCommand& c);
 
     std::unique_ptr<SerialPort>& port_;
     Clock& clock_;
@@ -126,6 +137,9 @@ class RigLine {
     std::unique_ptr<AnswerReader> reader_;
     CommandQueue queue_;
     qint64 lastLookAt_ = 0;
+    std::optional<LineReading> ready_;
+    qint64 silentSince_ = 0;
+    bool silenceTold_ = false;
 };
 
 }  // namespace qf::rig

@@ -31,8 +31,6 @@ class RigTiming {
     // The rig's last answer took longer than the prompt time: its answers may come after a
     // later query was asked, and are still its own.
     bool seenLate() const { return last_ > kPromptMs; }
-    // An answer `since` after a query is as prompt as this rig answers: it can be that query's.
-    bool asPromptAs(qint64 since) const { return knownPrompt() && since <= 2 * last_ + kPromptMs; }
 
     // Nothing is known of the rig (Test, a model change, End Test).
     void reset() { *this = RigTiming{}; }

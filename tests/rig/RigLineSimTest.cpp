@@ -505,9 +505,11 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
         } else {
             queueSince = -1;
         }
-        // Commands being written hold the questions back.
-        const qint64 since =
-            std::max({lastQuestionAt, lastCommandAt, lastQueuedAt, pollingSince, s.rig.onAtMs});
+        // Commands being written hold the questions back, and so does a rig still answering:
+        // it is not asked faster than it answers.
+        const qint64 rigBusy = rig.untaken() > 0 ? now() : rig.busyTill() - t0;
+        const qint64 since = std::max(
+            {lastQuestionAt, lastCommandAt, lastQueuedAt, pollingSince, s.rig.onAtMs, rigBusy});
         if (polling && now() - since > idleBound)
             fail("no question for " + std::to_string(now() - since) + " ms while polling");
         if (w().line().heldBytes() >= 1024)

@@ -23,7 +23,8 @@
 namespace qf::test {
 namespace {
 
-using rig::Claim;
+using rig::AnswerPattern;
+using rig::Expected;
 using rig::CommandQueue;
 using rig::LedgerEntry;
 using rig::LineCommand;
@@ -71,99 +72,118 @@ TEST(RigTimingTest, TheWaitAndWhatTheRigShowedFollowItsAnswers) {
         EXPECT_EQ(t.waitMs(), RigTiming::kBaseWaitMs);
         EXPECT_FALSE(t.knownPrompt() || t.seenLate());
     }
-    RigTiming t;
-    t.answered(100);
-    EXPECT_TRUE(t.asPromptAs(700));
-    EXPECT_FALSE(t.asPromptAs(701));
 }
 
-// Whose is an answer an owed entry could take while a later query waits for its kind.
-TEST(RigLedgerTest, AnAnswerIsAnOwedQuerysOnlyWhereItCannotBeALaterOnes) {
+// An owed entry ends by its bound, counted from when the rig could begin on it, whichever side
+// of a command it was asked on; an answer begun and still growing holds it, never past twice
+// the bound after its question.
+TEST(RigLedgerTest, EveryOwedEntryEndsByItsBound) {
     struct Row {
         const char* what;
-        bool current;        // a later query asked
-        bool beforeCommand;  // the owed query was asked before a command, the later one after
-        qint64 rigLatency;   // the rig's last answer (-1: none yet)
-        bool rigLate;
-        qint64 since;  // the answer came this long after the later query
-        bool begunCompletes;
-        Claim claim;
+        bool beforeCommand;
+        qint64 dueFrom;  // the rig could begin on it then (asked at 0)
+        qint64 grewAt;   // -1: nothing of its answer came
+        qint64 now;
+        bool ended;
     };
+    const qint64 bound = RigTiming::kLongestWaitMs + RigLedger::kLostMarginMs;
     const Row rows[] = {
-        {"before any later query", false, false, -1, false, 0, false, Claim::Owed},
-        {"asked before a command", true, true, 60, false, 40, false, Claim::Owed},
-        {"asked before a command, the rig unknown", true, true, -1, false, 40, false, Claim::Owed},
-        {"a rig seen late", true, false, 2500, true, 400, false, Claim::Owed},
-        {"a prompt rig, as prompt as ever", true, false, 60, false, 40, false, Claim::Current},
-        {"a prompt rig, its begun answer's rest", true, false, 60, false, 40, true, Claim::Current},
-        {"the rig unknown", true, false, -1, false, 40, false, Claim::Current},
-        {"the rig unknown, a begun answer's rest", true, false, -1, false, 40, true, Claim::Owed},
-        {"a prompt rig, slower than it answers", true, false, 60, false, 900, false,
-         Claim::Current},
+        {"silent, within its bound", false, 0, -1, bound - 1, false},
+        {"silent, at its bound", false, 0, -1, bound, true},
+        {"asked before a command, at its bound", true, 0, -1, bound, true},
+        {"waiting behind an earlier answer", false, 2000, -1, bound, false},
+        {"behind it, at its own bound", false, 2000, -1, 2000 + bound, true},
+        {"begun and still growing", false, 0, bound - 50, bound, false},
+        {"begun and stopped", false, 0, bound - RigLedger::kQuietMs, bound, true},
+        {"begun and growing, far too long", false, 0, 2 * bound - 10, 2 * bound, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        RigTiming timing;
-        if (r.rigLatency >= 0) {
-            r.rigLate ? timing.answeredLate(r.rigLatency) : timing.answered(r.rigLatency);
+        RigLedger ledger;
+        LedgerEntry e;
+        e.asked.emplace_back();
+        e.askedAt = 0;
+        e.dueFrom = r.dueFrom;
+        if (r.grewAt >= 0) {
+            e.line = "x";
+            e.grewAt = r.grewAt;
         }
-        LedgerEntry owed, later;
-        owed.askedAt = 0;
-        later.askedAt = 1050;
-        later.epoch = r.beforeCommand ? 1 : 0;
-        EXPECT_EQ(RigLedger::claim(owed, r.current ? &later : nullptr, r.begunCompletes, timing,
-                                   later.askedAt + r.since),
-                  r.claim);
+        ledger.asked(e);
+        ledger.giveUp();
+        if (r.beforeCommand) ledger.commandWritten();
+        EXPECT_EQ(ledger.expire(r.now), r.ended ? 1 : 0);
+        EXPECT_EQ(ledger.owed().empty(), r.ended);
     }
 }
 
-// An owed query expires after the longest wait, unless it was asked before a command: that
-// one's answer is looked for however late, so it is never read as a later query's. A rig seen
-// late holds the poll while one of this epoch is owed.
-TEST(RigLedgerTest, OwedEntriesEndAndHoldThePollByTheirEpoch) {
-    RigLedger ledger;
-    auto askAndGiveUp = [&ledger](qint64 at) {
+// An owed entry that takes an answer come after a later query of its kind was written leaves
+// that query in doubt: nothing more is asked until it is settled; two owed hold the poll too.
+TEST(RigLedgerTest, AnAnswerTakenByAnOwedEntryHoldsThePollUntilTheLaterOneIsSettled) {
+    const AnswerPattern fa = rig::PatternFor(
+        rig::FindRigModel(QStringLiteral("Kenwood"))->frequencyReply, QByteArrayLiteral("FA;"));
+    auto entry = [&](qint64 at) {
         LedgerEntry e;
         e.askedAt = at;
-        ledger.asked(e);
-        ledger.giveUp();
+        e.asked.push_back({fa, nullptr, std::nullopt});
+        return e;
     };
-    askAndGiveUp(0);
-    ledger.commandWritten();
-    askAndGiveUp(100);
-    ledger.expire(5000);
-    ASSERT_EQ(ledger.owed().size(), 1u);
-    EXPECT_EQ(ledger.owed().front().epoch, 0);
+    RigLedger ledger;
+    ledger.asked(entry(0));
+    ledger.giveUp();
+    EXPECT_FALSE(ledger.holdsPoll());  // one owed: one more may go
+    ledger.asked(entry(1000));
+    ledger.taken(ledger.owed().front(), fa, 1050);
+    ASSERT_TRUE(ledger.current());
+    EXPECT_TRUE(ledger.current()->shadowed);
+    EXPECT_EQ(ledger.current()->dueFrom, 1050);
+    ledger.owed().pop_front();
+    ledger.giveUp();
+    EXPECT_TRUE(ledger.holdsPoll());
+    EXPECT_EQ(ledger.expire(1050 + RigLedger::boundOf(LedgerEntry{}) - 1), 0);
+    EXPECT_EQ(ledger.expire(1050 + RigLedger::boundOf(LedgerEntry{})), 1);
+    EXPECT_FALSE(ledger.holdsPoll());
 
-    RigTiming timing;
-    EXPECT_FALSE(ledger.holdsPoll(5000, timing));  // only one from before the command is owed
-    askAndGiveUp(5000);
-    EXPECT_FALSE(ledger.holdsPoll(5100, timing));  // the rig not seen late
-    timing.answeredLate(2500);
-    EXPECT_TRUE(ledger.holdsPoll(5100, timing));
-    EXPECT_FALSE(ledger.holdsPoll(8001, timing));
-    for (int i = 0; i < 10; ++i) askAndGiveUp(9000 + i);
-    EXPECT_EQ(ledger.owed().size(), RigLedger::kOwedKept);
+    ledger.asked(entry(5000));
+    ledger.giveUp();
+    ledger.asked(entry(6000));
+    ledger.giveUp();
+    EXPECT_TRUE(ledger.holdsPoll());
 }
 
-// A passed answer held in doubt: a second answer coming with nothing asked shows a rig late and
-// in turn, raises the wait to what the first took, and leaves the credited exchange owed; a
-// copy at once is no such answer.
-TEST(RigLedgerTest, ASurplusAnswerShowsARigLateAndInTurn) {
-    RigLedger ledger;
-    RigTiming timing;
-    LedgerEntry credited;
-    credited.askedAt = 2100;
-    ledger.passedInDoubt({0, 1050}, credited, 2500);
-    EXPECT_TRUE(ledger.holdsPoll(3700, timing));
-    EXPECT_FALSE(ledger.surplusIfAnswer(2550));
-    EXPECT_TRUE(ledger.surplusIfAnswer(3500));
-    ledger.surplus(timing);
-    EXPECT_TRUE(timing.seenLate());
-    EXPECT_EQ(timing.waitMs(), RigTiming::kLongestWaitMs);
-    ASSERT_EQ(ledger.owed().size(), 1u);
-    EXPECT_EQ(ledger.owed().front().askedAt, 2100);
-    EXPECT_TRUE(ledger.holdsPoll(3600, timing));
+// An answer an entry from before a tune would take, that carries the tune's frequency, was
+// asked after the tune; not where the rig was read there already, nor for an entry asked after.
+TEST(RigLedgerTest, AnAnswerShowingTheTunesFrequencyIsNoAnswerFromBeforeIt) {
+    const rig::RigModelRow* row = rig::FindRigModel(QStringLiteral("Kenwood"));
+    const Expected fa{rig::PatternFor(row->frequencyReply, QByteArrayLiteral("FA;")),
+                      row->frequencyDecoder, std::nullopt};
+    const QByteArray at7030 = FakeRig::kenwoodFrequency(7030000);
+    struct Row {
+        const char* what;
+        bool beforeTune;
+        float readBefore;
+        QByteArray answer;
+        bool shows;
+    };
+    const Row rows[] = {
+        {"from before the tune, the tune's frequency", true, 14.025f, at7030, true},
+        {"from before the tune, the old frequency", true, 14.025f,
+         FakeRig::kenwoodFrequency(14025000), false},
+        {"asked after the tune", false, 14.025f, at7030, false},
+        {"the rig was there already", true, 7.03f, at7030, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        RigLedger ledger;
+        ledger.read(r.readBefore);
+        LedgerEntry e;
+        e.asked.push_back(fa);
+        e.queries = rig::CatQueries{QStringLiteral("FA;"), QStringLiteral("MD;")};
+        if (!r.beforeTune) ledger.commandWritten(7.03f);
+        ledger.asked(e);
+        ledger.giveUp();
+        if (r.beforeTune) ledger.commandWritten(7.03f);
+        EXPECT_EQ(ledger.showsTune(ledger.owed().front(), fa, r.answer), r.shows);
+    }
 }
 
 // The queue on its own: order, pauses counted from when the line was free, the drain, the cap,
@@ -175,12 +195,12 @@ TEST(CommandQueueTest, CommandsGoInOrderAfterTheirPausesAndAFailureIsTold) {
     int pending = 0;
     bool failWrite = false;
     CommandQueue q(clock, {[&] { return free; }, [&] { return pending; }, [&] { return open; },
-                           [&](const QByteArray& b) {
+                           [&](const LineCommand& c) {
                                if (failWrite) {
                                    open = false;
                                    throw Error(8002, QStringLiteral("gone"));
                                }
-                               written += b;
+                               written += c.bytes;
                            }});
     std::vector<std::pair<bool, QByteArray>> failures;
     q.onFailed = [&](const LineCommand& c, const Error&, bool gone) {

@@ -78,6 +78,8 @@ class SimRig {
     const SimState& state() const { return history_.back().state; }
     // Questions written and not yet taken by the rig.
     int untaken() const;
+    // Until when the rig has been busy answering: a slow rig's answers hold the next question.
+    qint64 busyTill() const { return std::max(busyUntil_, rigSentTo_); }
     // Whether the bytes are one of the rig's queries, as the model's row writes them.
     bool isQuery(const QByteArray& bytes) const { return queryIndex(bytes) >= 0; }
     // The clean answer to each of the model's queries for a state, in the order asked: what the
