@@ -11,6 +11,13 @@ bool samePattern(const AnswerPattern& a, const AnswerPattern& b) {
            a.shape.command == b.shape.command && a.shape.body == b.shape.body;
 }
 
+// Whether an answer of another kind, come first, shows this one lost. A text rig may send its
+// answers unasked (its own reports, on a shared line another controller's), so there the order
+// of kinds proves nothing; a CI-V rig's frames to this controller come only when asked.
+bool mayShowLoss(const AnswerPattern& p) {
+    return p.shape.kind != ReplyKind::Marked;
+}
+
 qint64 latency(qint64 arrivedAfter, qint64 askedAt) {
     return std::max<qint64>(0, arrivedAfter - askedAt);
 }
@@ -92,7 +99,7 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
                 lost = true;
                 break;
             }
-            if (current) {
+            if (current && mayShowLoss(a.pattern)) {
                 for (const Expected& b : current->asked) {
                     if (b.answer || samePattern(a.pattern, b.pattern)) continue;
                     const auto g = FindAnswer(b.pattern, pending_);
@@ -102,8 +109,11 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
             }
             const QByteArray answer = pending_.mid(f->at, f->length);
             if (ledger_.showsTune(*it, a, answer)) {
-                // Asked after the tune: nothing from before it is still coming.
-                lost = true;
+                // From after the tune. A text rig may send it unasked (its own report), so the
+                // owed question may still be answered; any other rig answers only what it is
+                // asked, in turn, and nothing from before the tune is still coming.
+                if (a.pattern.shape.kind != ReplyKind::Marked) lost = true;
+                all = false;
                 break;
             }
             a.answer = answer;
@@ -169,7 +179,7 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
     // another kind would have come before it, and is lost.
     std::erase_if(ledger_.owed(), [&e](const LedgerEntry& late) {
         for (const Expected& a : late.asked) {
-            if (a.answer) continue;
+            if (a.answer || !mayShowLoss(a.pattern)) continue;
             for (const Expected& b : e.asked)
                 if (b.answer && !samePattern(a.pattern, b.pattern)) return true;
         }

@@ -417,6 +417,11 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
                             std::to_string(c - t0) + " ms)");
         const rig::CatQueries queries{row->frequencyQuery, row->modeQuery};
         const auto& h = rig.history();
+        // Where one exchange asks twice, the rig takes each question at its own moment and may
+        // move between them: each value is then a state it was at on its own.
+        const bool asksTwice = row->query == rig::QueryStyle::TextBoth ||
+                               row->query == rig::QueryStyle::TextCrBoth;
+        bool frequencyHeld = false, modeHeld = false;
         for (size_t i = 0; i < h.size(); ++i) {
             const qint64 until = i + 1 < h.size() ? h[i + 1].fromMs : at;
             if (h[i].fromMs > at || until < r.askedAt) continue;
@@ -436,7 +441,10 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
                  std::fabs(*expected.frequency - *r.reading.frequency) < 0.00002f);
             const bool mode = !r.reading.mode || r.reading.mode == expected.mode;
             if (frequency && mode) return;
+            frequencyHeld = frequencyHeld || frequency;
+            modeHeld = modeHeld || mode;
         }
+        if (asksTwice && frequencyHeld && modeHeld) return;
         fail("a reading of no state the rig was at between its query and the reading");
     };
 
