@@ -79,12 +79,34 @@ void MarkedReader::keepOnlyBegun() {
     }
 }
 
+void MarkedReader::takeNewer(LedgerEntry& e, qint64 now) {
+    // The rig answers an exchange's questions in turn: an answer of a kind already taken, come
+    // before the answer to the exchange's next question, is its too. The first was the rig's
+    // own report, or the second is one: either way the newer is what the rig is at.
+    size_t next = 0;
+    while (next < e.asked.size() && e.asked[next].answer) ++next;
+    if (next == 0 || next == e.asked.size()) return;
+    for (size_t k = 0; k < next; ++k) {
+        const AnswerPattern& kind = e.asked[k].pattern;
+        if (kind.shape.kind != ReplyKind::Marked) continue;
+        for (;;) {
+            const auto g = FindAnswer(kind, pending_);
+            const auto n = FindAnswer(e.asked[next].pattern, pending_);
+            if (!g || (n && n->at < g->at)) break;
+            e.asked[k].answer = pending_.mid(g->at, g->length);
+            erasePending(g->at, g->length);
+            ledger_.taken(e, kind, now);
+        }
+    }
+}
+
 void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
     // A rig answers in the order it was asked: the first answer of an owed entry's kind is that
     // entry's. Where a later query's answer of another kind has come first, the owed one was
     // lost; so was one from before a tune where the answer shows the tune's frequency.
     auto& owed = ledger_.owed();
     for (auto it = owed.begin(); it != owed.end();) {
+        takeNewer(*it, look.now);
         bool all = true, lost = false;
         for (size_t i = 0; i < it->asked.size() && !lost; ++i) {
             Expected& a = it->asked[i];
@@ -164,6 +186,7 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
         e.grewAt = look.now;
     }
     claimOwed(look, &e);
+    takeNewer(e, look.now);
     bool all = true;
     for (Expected& a : e.asked) {
         if (a.answer) continue;
@@ -269,6 +292,12 @@ void FixedReader::feedOwed(qint64 now, const LineLook& look) {
     late.grewAt = now;
     const Found f = find(late);
     if (f.state == FixedState::Short || f.state == FixedState::Copying) return;
+    if (f.state == FixedState::Never) {
+        // Bytes that are no reply of it (an echo, noise, a cut reply): they show nothing lost,
+        // and its reply may yet come. It ends by its bound.
+        late.line.clear();
+        return;
+    }
     LedgerEntry done = std::move(late);
     ledger_.owed().pop_front();
     if (f.state != FixedState::Whole) return;
@@ -345,8 +374,8 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
     probe.line = owed.line.isEmpty() ? into.line : owed.line + into.line.mid(echo);
     const Found f = find(probe);
     if (f.state == FixedState::Never) {
-        // Bytes that cannot be its reply: it was lost, or cut.
-        ledger_.owed().pop_front();
+        // Bytes that cannot be its reply: nothing here is read as its, nor shows it lost.
+        owed.line.clear();
         return false;
     }
     // Still coming: nothing of it is this query's yet.

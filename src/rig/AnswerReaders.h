@@ -103,6 +103,7 @@ class MarkedReader final : public AnswerReader {
   private:
     // Answers of owed entries in what came, in the order asked.
     void claimOwed(const LineLook& look, const LedgerEntry* current);
+    void takeNewer(LedgerEntry& e, qint64 now);
     void erasePending(qsizetype at, qsizetype length);
     void trim();
     // Drops every byte no owed answer still coming needs.
