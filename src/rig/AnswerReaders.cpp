@@ -323,6 +323,8 @@ bool FixedReader::watchCopy(qint64 now, const QByteArray& came) {
             return false;
         }
         copyAt_ = (copyAt_ + 1) % lastReply_.size();
+        // A whole copy: the rig sends its replies twice.
+        if (copyAt_ == 0) sendsCopies_ = true;
     }
     copyByteAt_ = now;
     return true;
@@ -355,6 +357,9 @@ bool FixedReader::mayAsk(const LineLook& look) {
         if (now - copyByteAt_ < kQuietMs) return false;
         copyAt_ = 0;
     }
+    // A rig that sends its replies twice is asked again only once the copy is in, so the copy
+    // is never taken for the next query's reply.
+    if (sendsCopies_ && now < lastReadAt_ + kCopyMs) return false;
     return true;
 }
 
@@ -452,6 +457,8 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
     }
     altRead_ = 0;
     answers = {f.reply};
+    lastReadAt_ = now;
+    if (f.copied > 0) sendsCopies_ = true;
     lastReply_ = f.reply;
     copyAt_ = f.reply.isEmpty() ? 0 : f.copied % f.reply.size();
     copyByteAt_ = e.grewAt;

@@ -163,7 +163,9 @@ class FixedReader final : public AnswerReader {
     qsizetype copyAt_ = 0;
     qint64 copyByteAt_ = 0;
     int learnt_ = 0;
-    int altRead_ = 0;  // the reply handed back is a block of the model's other length
+    int altRead_ = 0;
+    qint64 lastReadAt_ = 0;
+    bool sendsCopies_ = false;  // the reply handed back is a block of the model's other length
 };
 
 std::unique_ptr<AnswerReader> MakeReader(bool fixedLayout, RigLedger& ledger, RigTiming& timing);
