@@ -95,7 +95,7 @@ void MarkedReader::takeNewer(LedgerEntry& e, qint64 now) {
             if (!g || (n && n->at < g->at)) break;
             e.asked[k].answer = pending_.mid(g->at, g->length);
             erasePending(g->at, g->length);
-            ledger_.taken(e, kind, now);
+            ledger_.taken(e, kind, now, false);
         }
     }
 }

@@ -67,21 +67,32 @@ qint64 RigLedger::boundOf(const LedgerEntry& e) {
     return e.dueFrom + RigTiming::kLongestWaitMs + kLostMarginMs;
 }
 
+qint64 RigLedger::lastChanceOf(const LedgerEntry& e) {
+    // Each question answered the longest an answer takes after the one before it, behind an
+    // exchange asked before it that did the same.
+    const auto questions = static_cast<qint64>(std::max<size_t>(1, e.asked.size()));
+    return e.askedAt + 2 * questions * (RigTiming::kLongestWaitMs + kLostMarginMs);
+}
+
 int RigLedger::expire(qint64 now) {
     const size_t before = owed_.size();
     std::erase_if(owed_, [&](const LedgerEntry& e) {
+        // Whatever comes (reports that look like its answers included), never past this.
+        if (now >= lastChanceOf(e)) return true;
         if (now < boundOf(e)) return false;
-        // An answer still coming is its, unless it stopped or has taken far too long.
+        // An answer still coming is its, unless it stopped.
         const bool coming = !e.silent() && now - e.grewAt < kQuietMs;
-        return !coming || now >= e.askedAt + 2 * (RigTiming::kLongestWaitMs + kLostMarginMs);
+        return !coming;
     });
     return static_cast<int>(before - owed_.size());
 }
 
-void RigLedger::taken(LedgerEntry& by, const AnswerPattern& kind, qint64 now) {
+void RigLedger::taken(LedgerEntry& by, const AnswerPattern& kind, qint64 now, bool progress) {
     // The rig begins on the entry's next question once this answer is out.
-    by.dueFrom = std::max(by.dueFrom, now);
-    by.grewAt = now;
+    if (progress) {
+        by.dueFrom = std::max(by.dueFrom, now);
+        by.grewAt = now;
+    }
     auto shadow = [&](LedgerEntry& later) {
         if (later.askedAt < by.askedAt || &later == &by) return;
         later.dueFrom = std::max(later.dueFrom, now);

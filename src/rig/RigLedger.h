@@ -87,12 +87,15 @@ class RigLedger {
     // the rig could begin on it; an answer begun and still growing is waited for, up to twice
     // that after its question.
     static qint64 boundOf(const LedgerEntry& e);
+    // The latest an owed entry lasts, whatever comes.
+    static qint64 lastChanceOf(const LedgerEntry& e);
     // Ends the owed entries whose bound has passed on a quiet line; how many ended.
     int expire(qint64 now);
 
     // An owed entry took an answer that came at `now`: the later entries asking the same kind
     // may have lost theirs to it, and the rig begins on them no earlier than now.
-    void taken(LedgerEntry& by, const AnswerPattern& kind, qint64 now);
+    // `progress`: the answer moves the entry on (not one taken in place of another of its kind).
+    void taken(LedgerEntry& by, const AnswerPattern& kind, qint64 now, bool progress = true);
     // An owed entry has all its answers: read when it is of this side of the last command (the
     // rig was there after it was asked), dropped when it is from before a command. `latency`
     // tells the rig's speed only where no later question could have brought the answer.

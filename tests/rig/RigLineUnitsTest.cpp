@@ -96,6 +96,7 @@ TEST(RigLedgerTest, EveryOwedEntryEndsByItsBound) {
         {"begun and still growing", false, 0, bound - 50, bound, false},
         {"begun and stopped", false, 0, bound - RigLedger::kQuietMs, bound, true},
         {"begun and growing, far too long", false, 0, 2 * bound - 10, 2 * bound, true},
+        {"anything past its last chance", false, 2 * bound, 2 * bound, 2 * bound, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
