@@ -293,9 +293,10 @@ void FixedReader::feedOwed(qint64 now, const LineLook& look) {
     const Found f = find(late);
     if (f.state == FixedState::Short || f.state == FixedState::Copying) return;
     if (f.state == FixedState::Never) {
-        // Bytes that are no reply of it (an echo, noise, a cut reply): they show nothing lost,
-        // and its reply may yet come. It ends by its bound.
+        // Bytes that are no reply of it (an echo, noise, a garbled reply): they show nothing
+        // lost, and its reply may yet come; the rig is at work. It ends by its bound.
         late.line.clear();
+        ledger_.busy(now);
         return;
     }
     LedgerEntry done = std::move(late);
@@ -381,6 +382,7 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
     if (f.state == FixedState::Never) {
         // Bytes that cannot be its reply: nothing here is read as its, nor shows it lost.
         owed.line.clear();
+        ledger_.busy(look.now);
         return false;
     }
     // Still coming: nothing of it is this query's yet.

@@ -84,7 +84,16 @@ int RigLedger::expire(qint64 now) {
         const bool coming = !e.silent() && now - e.grewAt < kQuietMs;
         return !coming;
     });
-    return static_cast<int>(before - owed_.size());
+    const int ended = static_cast<int>(before - owed_.size());
+    // The rig may have been at an ended one until now: what was asked after it is counted from
+    // here, so a slow rig is never asked more while it still works through what it was asked.
+    if (ended > 0) busy(now);
+    return ended;
+}
+
+void RigLedger::busy(qint64 now) {
+    for (LedgerEntry& e : owed_) e.dueFrom = std::max(e.dueFrom, now);
+    if (current_) current_->dueFrom = std::max(current_->dueFrom, now);
 }
 
 void RigLedger::taken(LedgerEntry& by, const AnswerPattern& kind, qint64 now, bool progress) {

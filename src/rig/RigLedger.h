@@ -91,6 +91,9 @@ class RigLedger {
     static qint64 lastChanceOf(const LedgerEntry& e);
     // Ends the owed entries whose bound has passed on a quiet line; how many ended.
     int expire(qint64 now);
+    // The rig is at work on what it owes (bytes of no answer came): the owed entries' bounds
+    // count from now.
+    void busy(qint64 now);
 
     // An owed entry took an answer that came at `now`: the later entries asking the same kind
     // may have lost theirs to it, and the rig begins on them no earlier than now.
