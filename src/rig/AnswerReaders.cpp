@@ -379,6 +379,14 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
     LedgerEntry probe = owed;
     probe.line = owed.line.isEmpty() ? into.line : owed.line + into.line.mid(echo);
     const Found f = find(probe);
+    if (f.state == FixedState::Never && owed.line.isEmpty() &&
+        find(into).state == FixedState::Whole) {
+        // A clean reply of another kind to the query asked after it: the rig has answered past
+        // it, and it was lost.
+        ledger_.owed().pop_front();
+        ledger_.busy(look.now);
+        return false;
+    }
     if (f.state == FixedState::Never) {
         // Bytes that cannot be its reply: nothing here is read as its, nor shows it lost.
         owed.line.clear();

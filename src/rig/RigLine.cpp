@@ -4,6 +4,8 @@
 #include "platform/Error.h"
 #include "platform/SerialPort.h"
 
+#include <algorithm>
+
 namespace qf::rig {
 
 RigLine::RigLine(std::unique_ptr<SerialPort>& port, Clock& clock)
@@ -41,7 +43,7 @@ void RigLine::reset(bool keepPhase, bool keepCommands) {
     ledger_.giveUp();
     if (!keepPhase) ledger_.clear();
     if (!keepCommands) {
-        // A new start (End Test, a model change): what was asked before is read as nothing.
+        // A new start (End Test, a model change): nothing asked before is looked for.
         ledger_.commandWritten();
         // A rig found slow before is no reason to wait long for this one.
         timing_.reset();
@@ -70,6 +72,19 @@ LineLook RigLine::look() {
     l.arrivedAfter = lastLookAt_;
     lastLookAt_ = l.now;
     if (port_ && port_->PortOpen()) l.came = port_->readAllLatin1().toLatin1();
+    if (!l.came.isEmpty()) heardAt_ = l.now;
+    // An interface that echoes what it is sent echoes a command too: that is no answer, and
+    // taken for part of one it would hide an owed reply.
+    if (!commandEcho_.isEmpty() && !l.came.isEmpty()) {
+        qsizetype n = 0;
+        while (n < l.came.size() && n < commandEcho_.size() && l.came[n] == commandEcho_[n]) ++n;
+        if (n == l.came.size() || n == commandEcho_.size()) {
+            l.came.remove(0, n);
+            commandEcho_.remove(0, n);
+        } else {
+            commandEcho_.clear();
+        }
+    }
     ledger_.expire(l.now);
     return l;
 }
@@ -110,7 +125,8 @@ bool RigLine::newlySilent() {
     // Nothing has come for the longest wait and a second past what was asked: the rig has
     // stopped answering. Told once, until it answers again.
     if (silenceTold_ || !awaiting()) return false;
-    if (clock_.tickMs() - silentSince_ < kLongestWaitMs + kBaseWaitMs) return false;
+    const qint64 quietSince = std::max(silentSince_, heardAt_);
+    if (clock_.tickMs() - quietSince < kLongestWaitMs + kBaseWaitMs) return false;
     silenceTold_ = true;
     return true;
 }
@@ -140,6 +156,7 @@ void RigLine::ask(const std::vector<Question>& questions, const CatQueries& quer
     LedgerEntry e;
     e.queries = queries;
     e.askedAt = e.grewAt = clock_.tickMs();
+    commandEcho_.clear();
     lastLookAt_ = e.askedAt;
     int sent = 0;
     for (const Question& q : questions) {
@@ -224,6 +241,7 @@ bool RigLine::freeForCommand() {
 
 void RigLine::written(const LineCommand& c) {
     port_->write(c.bytes);
+    commandEcho_ = c.bytes;
     ledger_.commandWritten(c.tunedToMhz);
     reader_->afterCommand(clock_.tickMs());
 }

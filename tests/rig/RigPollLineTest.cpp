@@ -265,7 +265,8 @@ class RigPollLineTest : public RigPollFixture {
         (w().*rate)->setValue(true);
         port->answer = [&rig](const QByteArray& q) { return rig.written(q); };
         w().FrequencyQueried = 0;
-        w().line().reset();
+        // A new device: nothing the last one was asked is owed by this one.
+        w().line().reset(false);
         t.app().run().FrequencyToLog.clear();
         station().CurrentBand = QStringLiteral("20");
         station().CurrentMode = QStringLiteral("CW");
