@@ -280,6 +280,8 @@ class LoggingWindow : public Form {
     // Entry: the twins' own key and focus handlers.
     virtual void callBoxHandOver(int& KeyAscii) { Q_UNUSED(KeyAscii); }
     virtual void callBoxKeyDone() {}  // last step of the call box's key handler
+    // DupCheck has just found a duplicate (the boxes are about to be emptied).
+    virtual void dupeFound() {}
     virtual void txtCall_LostFocus() {}
     virtual void callTextChanged() {}  // after the macro takes a new call text
     // Empties the entry row: the five boxes and the continent, bearing and distance labels.
@@ -316,6 +318,8 @@ class LoggingWindow : public Form {
     };
     // Hands the held keys to the box that has the focus now.
     void replayHeldKeys();
+    // A logging attempt (or a rover's copies) is under way: keys typed now wait for it.
+    bool holdingKeys() const { return keyHolds_ > 0; }
     Exchange exchange() const;
     // Waits on the voice-navigation player while it speaks, running no events.
     void waitForVoicePrompt();

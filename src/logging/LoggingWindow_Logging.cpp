@@ -179,6 +179,7 @@ void LoggingWindow::DupCheck() {
         run.EntryCheckFlags.DupeFlag = 1;
         const QDateTime now = platform().clock.localNow();
         run.LastDupeTime = now.addMSecs(-now.time().msec());  // whole seconds
+        dupeFound();
     }
     if (run.EntryCheckFlags.DupeFlag == 1) {
         txtCall->SetFocus();

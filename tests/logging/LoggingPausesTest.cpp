@@ -199,12 +199,12 @@ INSTANTIATE_TEST_SUITE_P(
         TypedOnCase{"in-state, found on leaving the call box", true,
                     loggedContact("WA6EVJ", "VA", "", "20", "AIT", "TOM"), "wa6evj tom va\n", "///",
                     true},
-        // Enter in the call box finds it and blocks at once; the next call typed meanwhile goes.
-        // (The Enter's own partial-dupe step empties the status line, and the state box the
-        // missing-field check visited fills in the contest state as it is left.)
+        // Enter in the call box finds it and blocks at once; that Enter ended the dupe's entry,
+        // so the next call typed meanwhile is kept. (The Enter's own partial-dupe step empties
+        // the status line.)
         TypedOnCase{"in-state, found by Enter in the call box", true,
                     loggedContact("K0ABC", "MN", "HEN", "20", "AIT", "SUE"), "k0abc\nk0xyz",
-                    "//MN/", false},
+                    "K0XYZ///", false},
         // Found only by Enter, with the whole exchange typed: what comes after it is the next
         // call (this window has no lock-out).
         TypedOnCase{"out-of-state, found by Enter", false,
