@@ -305,7 +305,8 @@ class LoggingWindow : public Form {
     // let them in): they belong to the next contact, and let through they would land in the
     // boxes of the one being stored, or of a rover's copy being recalled, and vanish with them.
     // Holds nest; when the outermost goes, the keys are handed, after the handler that made it
-    // has returned, to the box that then has the focus: the next contact's call box.
+    // has returned, to the box of this window that then has its focus: the next contact's call
+    // box, even when the operator has clicked into another window meanwhile.
     class KeyHold {
       public:
         explicit KeyHold(LoggingWindow& window);
@@ -316,7 +317,8 @@ class LoggingWindow : public Form {
       private:
         QPointer<LoggingWindow> window_;
     };
-    // Hands the held keys to the box that has the focus now.
+    // Hands the held keys to the box of this window that has its focus now, wherever the
+    // application's focus has gone meanwhile.
     void replayHeldKeys();
     // A logging attempt (or a rover's copies) is under way: keys typed now wait for it.
     bool holdingKeys() const { return keyHolds_ > 0; }
