@@ -490,7 +490,7 @@ TEST_F(InStateLoggingTest, ARoversCopiesAreAllStoredWhileTheNextCallIsTypedAndTh
 }
 
 TEST_F(InStateLoggingTest, TheLockOutRunsNoEventsAndEndsThreeSecondsAfterTheDupe) {
-    writeLog({contact("K1ABC", "CT", "")});
+    writeLog({test::loggedContact("K1ABC", "CT", "", "20", "AIT", "BOB")});
     openIn();
     w().cmdLogOn->Press();
     settle();
@@ -565,7 +565,7 @@ TEST_F(InStateLoggingTest, TheLockOutRunsNoEventsAndEndsThreeSecondsAfterTheDupe
 // including its Enter or Esc, or up to a pause as long as the lock-out; the next contact is
 // logged whole, whenever it comes.
 TEST_F(InStateLoggingTest, BehindADupeOnlyItsExchangeGoesAndTheNextContactIsLoggedWhole) {
-    writeLog({contact("K1ABC", "CT", "")});
+    writeLog({test::loggedContact("K1ABC", "CT", "", "20", "AIT", "BOB")});
     openIn();
     w().cmdLogOn->Press();
     settle();
