@@ -77,8 +77,9 @@ class Infrm : public LoggingWindow {
     void installDupeKeyGate();
     // After a dupe found on leaving the call box, the operator is still typing the dupe's
     // exchange: the keys up to and including the first Enter or Esc are dropped, during the
-    // lock-out or after it, and so is their release. A pause of the lock-out's length ends it
-    // too. What follows is the next contact's. True when the key is dropped.
+    // lock-out or after it, and so is their release. No key until the lock-out is over, or a
+    // pause of its length, ends it too. What follows is the next contact's. True when the key
+    // is dropped.
     bool dropsKeyTypedOnAfterDupe(QObject* watched, QEvent* e);
     // Whether this key press belongs to the dupe's exchange; it may end the exchange.
     bool takenByDupeExchange(const QKeyEvent& key);
@@ -88,6 +89,7 @@ class Infrm : public LoggingWindow {
         bool open = false;
         qint64 lastTick = 0;    // the clock's tick at the dupe, then at its exchange's last key
         quint32 lastStamp = 0;  // the window system's time of that key; 0 when not known
+        bool typedOn = false;   // a key has come since the dupe
     };
     const RoverCountyList* roverCounties_ = nullptr;
     DupeKeyGate* dupeKeyGate_ = nullptr;

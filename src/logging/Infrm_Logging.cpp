@@ -76,11 +76,13 @@ bool Infrm::takenByDupeExchange(const QKeyEvent& key) {
     if (stamp != 0 && ex.lastStamp != 0) {
         pause = static_cast<qint32>(stamp - ex.lastStamp);  // the window system's clock wraps
     }
-    if (pause >= kLockoutMs) {
-        // The operator gave the dupe up: this key starts the next contact.
+    // The operator gave the dupe up, before the lock-out was over or after a pause as long as
+    // it: this key starts the next contact.
+    if ((!ex.typedOn && !lockoutAhead()) || pause >= kLockoutMs) {
         ex.open = false;
         return false;
     }
+    ex.typedOn = true;
     ex.lastTick = now;
     ex.lastStamp = stamp;
     if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.key() == Qt::Key_Escape) {
