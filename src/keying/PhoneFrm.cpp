@@ -14,6 +14,9 @@
 #include "platform/Files.h"
 #include "platform/System.h"
 
+#include <QGuiApplication>
+#include <QPointer>
+
 #include <cmath>
 
 namespace qf {
@@ -207,6 +210,7 @@ void PhoneFrm::Form_QueryUnload(int& Cancel, int UnloadMode) {
 
 void PhoneFrm::Form_Unload(int& Cancel) {
     Q_UNUSED(Cancel);
+    ++play_;
     Timer1->setEnabled(false);
     tmrRepeat->setEnabled(false);
     lead_.setEnabled(false);
@@ -252,18 +256,37 @@ void PhoneFrm::FKeyPhone(int KeyCode) {
         platform().beeper.beep();
         return;
     }
-    // Keys typed while the device was readied wait in the window system: an Esc among them is
-    // handled before push-to-talk goes up (a timer fires only once the window has taken them),
-    // and finds the message still unkeyed. The end of an earlier message is not watched
-    // meanwhile.
+    // Keys typed while the device was readied wait in the window system: they are taken before
+    // push-to-talk goes up, so an Esc among them finds the message still unkeyed. The end of an
+    // earlier message is not watched meanwhile.
+    ++play_;
     Timer1->setEnabled(false);
     lead_.setEnabled(false);
     settle_.setEnabled(false);
     settle_.setEnabled(true);
 }
 
+bool PhoneFrm::takeTypedKeys() {
+    const quint64 play = play_;
+    const QPointer<PhoneFrm> self(this);
+    {
+        // Short, but handlers run: the logging window's close waits for it.
+        const EventPassScope passes(app_.run());
+        // Still waiting to be keyed for an Esc among them.
+        takingKeys_ = true;
+        // Left to the event loop, a timer that falls due before the window system has handed
+        // over what it held runs first (seen after long freezes). Synced with the window
+        // system, every key typed until now has been handled.
+        QGuiApplication::sync();
+    }
+    if (self == nullptr) return false;
+    takingKeys_ = false;
+    return !unloaded() && play_ == play;
+}
+
 void PhoneFrm::keyAfterSettle() {
     settle_.setEnabled(false);
+    if (!takeTypedKeys()) return;
     try {
         if (!raisePushToTalk()) {
             // A line that would not go up: nothing goes out on a transmitter that may not be
@@ -297,6 +320,7 @@ void PhoneFrm::playAfterLead() {
 }
 
 void PhoneFrm::abandonPlay() {
+    ++play_;
     dropPushToTalk();
     Timer1->setEnabled(false);
     lead_.setEnabled(false);
@@ -311,6 +335,7 @@ bool PhoneFrm::StopPlayback() {
     const bool waiting = LeadPending();
     const bool busy = MMControl1->Mode() == mci::kPlaying || PushToTalkUp() || waiting;
     if (!busy) return false;
+    ++play_;
     if (MMControl1->Mode() == mci::kPlaying || waiting)
         MMControl1->setCommand(QStringLiteral("Stop"));
     // Released now rather than at the next tick: the transmitter is the operator's again the

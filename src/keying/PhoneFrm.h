@@ -68,11 +68,12 @@ class PhoneFrm : public Form {
     // From keying push-to-talk to the first sample: a transceiver switches over from receive in a
     // few tens of milliseconds.
     static constexpr int kLeadMs = 50;
-    // From the sound device's start to push-to-talk: long enough for one pass of the event loop,
-    // so keys typed while the device held the window are handled before the transmitter is keyed.
+    // From the sound device's start to push-to-talk. The keys typed while the device held the
+    // window are then taken from the window system before the transmitter is keyed, however
+    // late they would have come on their own.
     static constexpr int kSettleMs = 10;
     // A message cued and waiting to be keyed, or keyed and waiting for its lead to pass.
-    bool LeadPending() const { return settle_.Enabled() || lead_.Enabled(); }
+    bool LeadPending() const { return settle_.Enabled() || takingKeys_ || lead_.Enabled(); }
 
     // ---- handlers
     void Form_Load() override;
@@ -105,8 +106,12 @@ class PhoneFrm : public Form {
     // no line (an address that is none).
     bool raisePushToTalk();
     void abandonPlay();
-    // The device is ready and typed keys are handled: push-to-talk goes up, the lead begins.
+    // The device is ready: the keys typed meanwhile are handled, then, unless they stopped the
+    // message, push-to-talk goes up and the lead begins.
     void keyAfterSettle();
+    // Hands every key the window system holds to the windows now (events run meanwhile). False
+    // when the message waiting to be keyed is no longer the same (stopped, replaced, unloaded).
+    bool takeTypedKeys();
     // The lead has passed: the cued message starts.
     void playAfterLead();
     void dropPushToTalk();
@@ -114,6 +119,8 @@ class PhoneFrm : public Form {
 
     App& app_;
     std::vector<RaisedLine> raised_;
+    quint64 play_ = 0;  // counts the messages started and the stops, so a stale step keys nothing
+    bool takingKeys_ = false;  // the keys typed before push-to-talk are being handled
     KitTimer lead_;
     KitTimer settle_;
 };

@@ -6,6 +6,10 @@
 #include "logging/LoggingWindow.h"
 #include "logging/RoverCountyList.h"
 
+#include <vector>
+
+class QKeyEvent;
+
 namespace qf {
 
 class DupeKeyGate;
@@ -48,6 +52,7 @@ class Infrm : public LoggingWindow {
   protected:
     void callBoxHandOver(int& KeyAscii) override;
     void callBoxKeyDone() override;
+    void dupeFound() override;
     void txtCall_LostFocus() override;
     void callTextChanged() override { CountryLookup(); }
     void clearRow() override;
@@ -70,18 +75,26 @@ class Infrm : public LoggingWindow {
   private:
     friend class DupeKeyGate;
     void installDupeKeyGate();
-    // Keys typed on after a duplicate belong to the refused contact: from the moment the dupe is
-    // found until its lock-out ends they are dropped, so the exchange typed on behind a dupe
-    // is never stored as a contact of its own. True when the key is dropped.
+    // After a dupe found on leaving the call box, the operator is still typing the dupe's
+    // exchange: the keys up to and including the first Enter or Esc are dropped, during the
+    // lock-out or after it, and so is their release. No key until the lock-out is over, or a
+    // pause of its length, ends it too. What follows is the next contact's. True when the key
+    // is dropped.
     bool dropsKeyTypedOnAfterDupe(QObject* watched, QEvent* e);
+    // Whether this key press belongs to the dupe's exchange; it may end the exchange.
+    bool takenByDupeExchange(const QKeyEvent& key);
     // True while the lock-out after the last dupe has time still to run.
     bool lockoutAhead();
-    // Drops the keys that wait in the event queue once the lock-out has ended: they were typed
-    // while it blocked. `passes` counts the turns of the event loop still to wait.
-    void dropKeysTypedDuringLockout(int passes);
+    struct DupeExchange {
+        bool open = false;
+        qint64 lastTick = 0;    // the clock's tick at the dupe, then at its exchange's last key
+        quint32 lastStamp = 0;  // the window system's time of that key; 0 when not known
+        bool typedOn = false;   // a key has come since the dupe
+    };
     const RoverCountyList* roverCounties_ = nullptr;
     DupeKeyGate* dupeKeyGate_ = nullptr;
-    bool droppingKeysTypedDuringLockout_ = false;
+    DupeExchange dupeExchange_;
+    std::vector<int> droppedPresses_;  // keys whose press was dropped: their release goes too
 };
 
 }  // namespace qf

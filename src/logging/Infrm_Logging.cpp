@@ -11,30 +11,20 @@
 #include "platform/Error.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace qf {
 
 namespace {
 constexpr int kLockoutPollMs = 10;
 constexpr qint64 kLockoutMs = 3000;
-// A real display's keys reach the program after the posted events of the same turn of the
-// event loop: the keys typed during the lock-out are all in by the second turn.
-constexpr int kTurnsToDrainKeys = 2;
 
 bool same(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
-
-class KeysDrainedEvent : public QEvent {
-  public:
-    static QEvent::Type kind() {
-        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-        return type;
-    }
-    explicit KeysDrainedEvent(int turns) : QEvent(kind()), turns(turns) {}
-    const int turns;
-};
 }  // namespace
 
 // Sees every key of the application before its window does; a child of the in-state window.
@@ -53,11 +43,6 @@ class DupeKeyGate : public QObject {
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
         return window_.dropsKeyTypedOnAfterDupe(watched, e);
     }
-    void customEvent(QEvent* e) override {
-        if (e->type() == KeysDrainedEvent::kind()) {
-            window_.dropKeysTypedDuringLockout(static_cast<KeysDrainedEvent*>(e)->turns);
-        }
-    }
 
   private:
     Infrm& window_;
@@ -73,34 +58,60 @@ bool Infrm::lockoutAhead() {
     return now.addMSecs(-now.time().msec()) < app_.run().LastDupeTime.addSecs(3);
 }
 
-bool Infrm::dropsKeyTypedOnAfterDupe(QObject* watched, QEvent* e) {
-    const QEvent::Type type = e->type();
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr || widget->window() != this) return false;
-    if (droppingKeysTypedDuringLockout_) return true;
-    // The key's box runs the leave handler of the box it came from first; the look back in it
-    // may find the dupe, and then this key is typed on after it.
-    if (type == QEvent::KeyPress) Control::runPendingFocusHandlers();
-    auto& flags = app_.run().EntryCheckFlags;
-    if (flags.DupeFlag != 1) return false;
-    if (!lockoutAhead()) {
-        // The lock-out is over: this key starts the next call.
-        flags.DupeFlag = 0;
+void Infrm::dupeFound() {
+    // Found by Enter (or the "!" of a CW message, or a rover's copy), the entry was complete:
+    // what is typed on is the next contact. Found on leaving the call box, the operator is
+    // still typing the dupe's exchange.
+    dupeExchange_ = DupeExchange{!holdingKeys(), platform().clock.tickMs(), 0};
+}
+
+bool Infrm::takenByDupeExchange(const QKeyEvent& key) {
+    DupeExchange& ex = dupeExchange_;
+    const qint64 now = platform().clock.tickMs();
+    // Keys typed while the program was busy arrive together: the window system's own times
+    // tell the pauses between them. The dupe itself has no such time, nor has a key made up
+    // by a program: then the time it arrives.
+    qint64 pause = now - ex.lastTick;
+    const auto stamp = static_cast<quint32>(key.timestamp());
+    if (stamp != 0 && ex.lastStamp != 0) {
+        pause = static_cast<qint32>(stamp - ex.lastStamp);  // the window system's clock wraps
+    }
+    // The operator gave the dupe up, before the lock-out was over or after a pause as long as
+    // it: this key starts the next contact.
+    if ((!ex.typedOn && !lockoutAhead()) || pause >= kLockoutMs) {
+        ex.open = false;
         return false;
     }
-    // The first key typed on after the dupe starts the lock-out, and goes with it.
-    if (type == QEvent::KeyPress) DupeLockout();
+    ex.typedOn = true;
+    ex.lastTick = now;
+    ex.lastStamp = stamp;
+    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.key() == Qt::Key_Escape) {
+        ex.open = false;
+    }
     return true;
 }
 
-void Infrm::dropKeysTypedDuringLockout(int turns) {
-    if (turns <= 0) {
-        droppingKeysTypedDuringLockout_ = false;
-        return;
+bool Infrm::dropsKeyTypedOnAfterDupe(QObject* watched, QEvent* e) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != this) return false;
+    const auto& key = static_cast<const QKeyEvent&>(*e);
+    if (e->type() == QEvent::KeyRelease) {
+        const auto it = std::find(droppedPresses_.begin(), droppedPresses_.end(), key.key());
+        if (it == droppedPresses_.end()) return false;
+        droppedPresses_.erase(it);
+        return true;
     }
-    droppingKeysTypedDuringLockout_ = true;
-    // Posted behind every key typed while the lock-out blocked.
-    QCoreApplication::postEvent(dupeKeyGate_, new KeysDrainedEvent(turns - 1));
+    // The key's box runs the leave handler of the box it came from first; the look back in it
+    // may find the dupe, and then this key is typed on after it.
+    Control::runPendingFocusHandlers();
+    // Told before the lock-out blocks, while the key's arrival is still its own time.
+    const bool drop = dupeExchange_.open && takenByDupeExchange(key);
+    // The first key typed on after the dupe starts the lock-out; the next contact's keys typed
+    // meanwhile wait in the window system and reach the emptied call box once it is over.
+    if (app_.run().EntryCheckFlags.DupeFlag == 1) DupeLockout();
+    if (!drop) return false;
+    droppedPresses_.push_back(key.key());
+    return true;
 }
 
 void Infrm::Mains() {
@@ -260,8 +271,9 @@ void Infrm::DupeLockout() {
         clock.sleepMs(kLockoutPollMs);
     }
     run.EntryCheckFlags.DupeFlag = 0;
-    // What was typed while it blocked waits in the queue: typed on after the dupe, it goes.
-    if (blocked) dropKeysTypedDuringLockout(kTurnsToDrainKeys);
+    // The keys typed while it blocked arrive now, all together: none of them was typed after
+    // a pause longer than the wait.
+    if (blocked) dupeExchange_.lastTick = clock.tickMs();
 }
 
 void Infrm::LogRoverCounties() {

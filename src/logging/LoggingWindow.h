@@ -280,6 +280,8 @@ class LoggingWindow : public Form {
     // Entry: the twins' own key and focus handlers.
     virtual void callBoxHandOver(int& KeyAscii) { Q_UNUSED(KeyAscii); }
     virtual void callBoxKeyDone() {}  // last step of the call box's key handler
+    // DupCheck has just found a duplicate (the boxes are about to be emptied).
+    virtual void dupeFound() {}
     virtual void txtCall_LostFocus() {}
     virtual void callTextChanged() {}  // after the macro takes a new call text
     // Empties the entry row: the five boxes and the continent, bearing and distance labels.
@@ -303,7 +305,8 @@ class LoggingWindow : public Form {
     // let them in): they belong to the next contact, and let through they would land in the
     // boxes of the one being stored, or of a rover's copy being recalled, and vanish with them.
     // Holds nest; when the outermost goes, the keys are handed, after the handler that made it
-    // has returned, to the box that then has the focus: the next contact's call box.
+    // has returned, to the box of this window that then has its focus: the next contact's call
+    // box, even when the operator has clicked into another window meanwhile.
     class KeyHold {
       public:
         explicit KeyHold(LoggingWindow& window);
@@ -314,8 +317,11 @@ class LoggingWindow : public Form {
       private:
         QPointer<LoggingWindow> window_;
     };
-    // Hands the held keys to the box that has the focus now.
+    // Hands the held keys to the box of this window that has its focus now, wherever the
+    // application's focus has gone meanwhile.
     void replayHeldKeys();
+    // A logging attempt (or a rover's copies) is under way: keys typed now wait for it.
+    bool holdingKeys() const { return keyHolds_ > 0; }
     Exchange exchange() const;
     // Waits on the voice-navigation player while it speaks, running no events.
     void waitForVoicePrompt();

@@ -107,9 +107,11 @@ void LoggingWindow::replayHeldKeys() {
     keys.swap(heldKeys_);
     if (unloaded()) return;
     for (const auto& key : keys) {
-        // Each key goes where the focus is when it comes, so a Tab among them moves on.
-        QWidget* target = QApplication::focusWidget();
-        if (target == nullptr || target->window() != window()) target = window();
+        // Each key goes to the box of this window that has its focus when it comes, so a Tab
+        // among them moves on. The keys were typed for this window: a click into another one
+        // meanwhile (the CW window's text, say) must not key them there.
+        QWidget* target = focusWidget();
+        if (target == nullptr) target = this;
         QCoreApplication::sendEvent(target, key.get());
     }
 }
@@ -179,6 +181,7 @@ void LoggingWindow::DupCheck() {
         run.EntryCheckFlags.DupeFlag = 1;
         const QDateTime now = platform().clock.localNow();
         run.LastDupeTime = now.addMSecs(-now.time().msec());  // whole seconds
+        dupeFound();
     }
     if (run.EntryCheckFlags.DupeFlag == 1) {
         txtCall->SetFocus();

@@ -5,9 +5,11 @@
 // logging window then closes as usual; the sanitizers catch a window used after it went.
 #include "keying/CWFrm.h"
 #include "keying/KeyingFixture.h"
+#include "keying/PhoneFrm.h"
 #include "keying/frmCodePractice.h"
 #include "keying/frmWinKey.h"
 #include "logging/LoggingFixture.h"
+#include "support/WaveFiles.h"
 #include "support/WinKeyEmulator.h"
 
 #include <QRegularExpression>
@@ -35,6 +37,7 @@ void PrintTo(const Row& r, std::ostream* os) {
 class KeyingHandlersTest : public test::LoggingFixture, public ::testing::WithParamInterface<Row> {
   public:
     using test::LoggingFixture::key;
+    using test::LoggingFixture::settle;
     using test::LoggingFixture::t;
 
     void SetUp() override {
@@ -219,6 +222,27 @@ const Row kRows[] = {
          f.key(Qt::Key_F1);
      },
      "TE", 1},
+    {"the logging window closed while the voice keyer takes the keys typed before its PTT", false,
+     [](KeyingHandlersTest& f) {
+         f.t.app().station().CurrentMode = QStringLiteral("PH");
+         PhoneFrm& ph = f.t.app().forms().PhoneFrm();
+         test::writeBytes(f.t.path(QStringLiteral("cq.wav")), test::toneWave(500));
+         ph.Text1->setText(f.t.path(QStringLiteral("cq.wav")));
+         ph.Text10->setText(QStringLiteral("0"));  // no push-to-talk line: the sound alone
+         f.key(Qt::Key_F1);
+         // Queued behind F1, it comes in the pass that takes the keys before push-to-talk.
+         bool came = false;
+         f.queue([&f, &came] {
+             came = true;
+             EXPECT_FALSE(f.closeLoggingWindow());
+         });
+         f.t.clock().advance(PhoneFrm::kSettleMs);
+         EXPECT_TRUE(came);
+         f.t.clock().advance(2000);
+         f.settle();
+         EXPECT_EQ(f.t.sound().sounds().size(), 1u);
+     },
+     "", 1},
     {"Send Code Practice during an F1 message, then Send and a close", false,
      [](KeyingHandlersTest& f) {
          f.cw().Text1->setText(QStringLiteral("CQ CQ"));

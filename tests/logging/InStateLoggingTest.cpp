@@ -490,7 +490,7 @@ TEST_F(InStateLoggingTest, ARoversCopiesAreAllStoredWhileTheNextCallIsTypedAndTh
 }
 
 TEST_F(InStateLoggingTest, TheLockOutRunsNoEventsAndEndsThreeSecondsAfterTheDupe) {
-    writeLog({});
+    writeLog({test::loggedContact("K1ABC", "CT", "", "20", "AIT", "BOB")});
     openIn();
     w().cmdLogOn->Press();
     settle();
@@ -499,58 +499,182 @@ TEST_F(InStateLoggingTest, TheLockOutRunsNoEventsAndEndsThreeSecondsAfterTheDupe
     timer.Tick = [&] { ticks << t.clock().tickMs(); };
     timer.setInterval(1000);
     timer.setEnabled(true);
-    const qint64 start = t.clock().tickMs();
     RunState& run = t.app().run();
     struct Case {
         const char* what;
         qint64 dupeAgoMs;  // how long before the first key the dupe was found
-        qint64 waitMs;     // how long the key then blocks
+        bool clockSetBack;
+        qint64 waitMs;  // how long the key then blocks
     };
-    for (const Case& c : {Case{"right after the dupe", 0, 3000}, Case{"a second after", 1000, 2000},
-                          Case{"after the wall clock was set back", -3600 * 1000, 3000}}) {
+    for (const Case& c :
+         {Case{"right after the dupe", 0, false, 3000}, Case{"a second after", 1000, false, 2000},
+          Case{"after the wall clock was set back", 0, true, 3000}}) {
         SCOPED_TRACE(c.what);
-        key(Qt::Key_Escape);
+        minute();
+        // Leaving the call box finds the dupe, at a whole second.
+        type(QStringLiteral("k1abc "));
+        ASSERT_EQ(run.EntryCheckFlags.DupeFlag, 1);
+        t.clock().advance(c.dupeAgoMs);
+        if (c.clockSetBack) {
+            t.clock().set(t.clock().localNow().addSecs(-3600), 5 * 3600);
+        }
         ticks.clear();
-        run.EntryCheckFlags.DupeFlag = 1;
-        run.LastDupeTime = t.clock().localNow().addMSecs(-c.dupeAgoMs);
-        // Both keys wait in the queue; the second may only run once the first has ended. Typed
-        // on after the dupe, both go with the lock-out; the red line stays.
-        w().lblDialog->setCaption(QStringLiteral("Duplicate"));
+        // Both keys wait in the queue; the second may only run once the first has ended. The
+        // dupe's exchange, both go; the red line stays.
         const qint64 before = t.clock().tickMs();
-        QCoreApplication::postEvent(
-            w().txtCall,
-            new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
-        QCoreApplication::postEvent(
-            w().txtCall,
-            new QKeyEvent(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b")));
+        for (Qt::Key k : {Qt::Key_B, Qt::Key_Escape}) {
+            QCoreApplication::postEvent(
+                w().txtCall, new QKeyEvent(QEvent::KeyPress, k, Qt::NoModifier, QString()));
+        }
         settle();
         settle();
         EXPECT_EQ(t.clock().tickMs() - before, c.waitMs);
         EXPECT_EQ(run.EntryCheckFlags.DupeFlag, 0);
         EXPECT_TRUE(w().txtCall->Text().isEmpty());
-        EXPECT_EQ(w().lblDialog->Caption(), QStringLiteral("Duplicate"));
+        EXPECT_TRUE(w().lblDialog->Caption().startsWith(QStringLiteral("Duplicate K1ABC")));
         // The timer that fell due during the wait fires once, afterwards.
         EXPECT_EQ(ticks.size(), 1);
         if (!ticks.empty()) {
             EXPECT_EQ(ticks.front(), t.clock().tickMs());
         }
-        // A key typed after it starts the next call.
+        // A key typed after the Esc starts the next call.
         QCoreApplication::postEvent(
             w().txtCall,
             new QKeyEvent(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c")));
         settle();
         EXPECT_EQ(w().txtCall->Text(), QStringLiteral("C"));
+        key(Qt::Key_Escape);
     }
-    // Long after a dupe, the first key is typed at once: the lock-out has nothing left to wait.
-    key(Qt::Key_Escape);
-    run.EntryCheckFlags.DupeFlag = 1;
-    run.LastDupeTime = t.clock().localNow().addSecs(-5);
+    // Long after a dupe, the first key is typed at once: the lock-out has nothing left to wait,
+    // and the pause has ended the dupe's exchange.
+    minute();
+    type(QStringLiteral("k1abc "));
+    ASSERT_EQ(run.EntryCheckFlags.DupeFlag, 1);
+    t.clock().advance(5000);
     const qint64 before = t.clock().tickMs();
     type(QStringLiteral("d"));
     EXPECT_LT(t.clock().tickMs() - before, 100);
     EXPECT_EQ(run.EntryCheckFlags.DupeFlag, 0);
     EXPECT_EQ(w().txtCall->Text(), QStringLiteral("D"));
-    EXPECT_GT(t.clock().tickMs(), start);
+}
+
+// Keys typed on behind a dupe found on leaving the call box (K1ABC, worked before from CT), each
+// at its own time after the dupe's first key, as the window system queues them: stamped with its
+// own time, handled when the program next lets events run, and those that fall due while the
+// lock-out blocks arriving together once it is over. The dupe's exchange goes, up to and
+// including its Enter or Esc, or up to a pause as long as the lock-out; the next contact is
+// logged whole, whenever it comes.
+TEST_F(InStateLoggingTest, BehindADupeOnlyItsExchangeGoesAndTheNextContactIsLoggedWhole) {
+    writeLog({test::loggedContact("K1ABC", "CT", "", "20", "AIT", "BOB")});
+    openIn();
+    w().cmdLogOn->Press();
+    settle();
+    struct Burst {
+        qint64 atMs;  // after the dupe's first key; 0 follows the burst before at once
+        const char* keys;
+        qint64 everyMs = 120;  // an operator at speed
+    };
+    struct Case {
+        const char* what;
+        std::vector<Burst> typed;
+        const char* stored;  // call/name/St-Prv-Country of what was logged, if anything
+        const char* callLeft;
+    };
+    const char* dupe = "k1abc bob ct\n";
+    const std::vector<Case> cases = {
+        {"the dupe whole, the next 0.3 s after its Enter",
+         {{0, dupe}, {1740, "w2mt max ri\n"}},
+         "W2MT/MAX/RI",
+         ""},
+        {"the dupe whole, the next 1 s after",
+         {{0, dupe}, {2440, "k6seo zed mi\n"}},
+         "K6SEO/ZED/MI",
+         ""},
+        {"the dupe whole, the next across the lock-out's end",
+         {{0, dupe}, {2940, "kc0umk gus mn olm\n"}},
+         "KC0UMK/GUS/MN",
+         ""},
+        {"the dupe whole, the next 3.5 s after",
+         {{0, dupe}, {4940, "w3lmn tom va\n"}},
+         "W3LMN/TOM/VA",
+         ""},
+        {"the rest of the dupe slowly across the lock-out's end",
+         {{0, "k1abc "}, {1100, "bob ct\n", 700}},
+         "",
+         ""},
+        {"Esc, the next at once", {{0, "k1abc \x1b"}, {0, "w4xy ann ga\n"}}, "W4XY/ANN/GA", ""},
+        {"nothing for 3.5 s, the next",
+         {{0, "k1abc "}, {600 + 3500, "w5ab dan tx\n"}},
+         "W5AB/DAN/TX",
+         ""},
+        {"nothing until the lock-out is over, the next at once",
+         {{0, "k1abc "}, {3100, "w8gh fay oh\n"}},
+         "W8GH/FAY/OH",
+         ""},
+        {"the dupe's name, nothing for 3.5 s, the next",
+         {{0, "k1abc bob"}, {960 + 3500, "w6cd eve ca\n"}},
+         "W6CD/EVE/CA",
+         ""},
+        {"the dupe's name, nothing for 3.5 s, the next call alone",
+         {{0, "k1abc bob"}, {960 + 3500, "w7ef"}},
+         "",
+         "W7EF"},
+    };
+    // The window system's clock runs on a base of its own.
+    constexpr quint32 kStampBase = 7000000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int count = t.app().log().QSOCount;
+        // Each row starts on a whole second: the lock-out then ends 3 s after it.
+        minute();
+        t.clock().advance(1000 - t.clock().localNow().time().msec() % 1000);
+        const qint64 origin = t.clock().tickMs();
+        qint64 due = 0;
+        for (const Burst& b : c.typed) {
+            if (b.atMs != 0) due = b.atMs;
+            for (QChar ch : QString::fromLatin1(b.keys)) {
+                if (t.clock().tickMs() < origin + due) {
+                    // An idle window handles what was typed before, and what that queued, at
+                    // once, unless something blocks.
+                    settle();
+                    settle();
+                    if (t.clock().tickMs() < origin + due) {
+                        t.clock().advance(origin + due - t.clock().tickMs());
+                    }
+                }
+                Qt::Key code = static_cast<Qt::Key>(ch.toUpper().unicode());
+                QString text(ch);
+                if (ch == QLatin1Char('\n')) {
+                    code = Qt::Key_Return;
+                    text = QStringLiteral("\r");
+                } else if (ch == QLatin1Char('\x1b')) {
+                    code = Qt::Key_Escape;
+                }
+                for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                    auto* e = new QKeyEvent(type, code, Qt::NoModifier, text);
+                    e->setTimestamp(kStampBase + static_cast<quint32>(due));
+                    QCoreApplication::postEvent(w().windowHandle(), e);
+                }
+                due += b.everyMs;
+            }
+        }
+        for (int i = 0; i < 8; ++i) settle();
+
+        QStringList logged;
+        for (int r = count + 1; r <= t.app().log().QSOCount; ++r) {
+            const QSORecord& q = t.app().log()[r];
+            logged << q.Call + QLatin1Char('/') + q.NameRcvd + QLatin1Char('/') + q.SPC;
+        }
+        EXPECT_EQ(logged.join(QLatin1Char('|')).toStdString(), c.stored);
+        QStringList boxes;
+        for (TextBox* box : {w().txtCall, w().txtRSTR, w().txtCntry, w().txtSec}) {
+            boxes << box->Text();
+        }
+        EXPECT_EQ(boxes.join(QLatin1Char('/')).toStdString(), std::string(c.callLeft) + "///");
+        EXPECT_EQ(QApplication::focusWidget(), w().txtCall);
+        key(Qt::Key_Escape);
+    }
+    EXPECT_EQ(t.readFile(QStringLiteral("log.txt")).count('\n'), t.app().log().QSOCount);
 }
 
 // The same station, now operating from another state, after a contest-state contact on another

@@ -1,6 +1,7 @@
 // What may happen while a logging attempt lets events run, and what typed keys do around it: a
 // close that is waiting when Enter is pressed, and an exchange typed on at speed behind a dupe.
 // Keys and the close are queued as the window system queues them while the program is busy.
+#include "keying/CWFrm.h"
 #include "logging/LoggingFixture.h"
 #include "platform/Error.h"
 
@@ -135,6 +136,43 @@ INSTANTIATE_TEST_SUITE_P(
         return caseName(info.param.what);
     });
 
+// A call typed while a contact is stored goes to the logging window's call box, also when the
+// operator has clicked into the CW window's message box before it is handed on: it is neither
+// typed there nor sent.
+TEST_F(LoggingPausesTest, KeysHeldDuringAStoreGoToTheLoggingWindowWhereverTheFocusWent) {
+    writeLog({});
+    LoggingWindow& w = openWindow(true);
+    w.cmdLogOn->Press();
+    settle();
+    CWFrm& cw = t.app().forms().CWFrm();
+    const QString message = cw.Text1->Text();
+    t.files().setFault([&](Files::Op op, const QString& path) {
+        if (op != Files::Op::Append || !path.endsWith(QStringLiteral("log.txt"))) return;
+        queueKeys(w, QStringLiteral("w1aw"));
+        // The click, behind the keys: it lands while the contact is still being stored.
+        QMetaObject::invokeMethod(
+            &cw,
+            [&cw] {
+                cw.Show();
+                cw.activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&cw));
+                cw.Text1->setFocus(Qt::MouseFocusReason);
+            },
+            Qt::QueuedConnection);
+    });
+    type(QStringLiteral("k0abc sue oh\n"));
+    drain();
+    t.files().setFault({});
+
+    ASSERT_EQ(t.app().log().QSOCount, 1);
+    EXPECT_EQ(t.app().log()[1].Call, QStringLiteral("K0ABC"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == cw.Text1; }, 2000));
+    EXPECT_EQ(w.txtCall->Text(), QStringLiteral("W1AW"));
+    EXPECT_EQ(cw.Text1->Text(), message);
+    EXPECT_TRUE(t.keying().changes().empty());
+    EXPECT_EQ(t.app().run().CWSendBuffer, QString());
+}
+
 // An exchange typed at speed for a station already worked, with what is typed after it: all of
 // it is queued at once, as the window system holds keys while a handler (the lock-out) blocks.
 struct TypedOnCase {
@@ -199,12 +237,12 @@ INSTANTIATE_TEST_SUITE_P(
         TypedOnCase{"in-state, found on leaving the call box", true,
                     loggedContact("WA6EVJ", "VA", "", "20", "AIT", "TOM"), "wa6evj tom va\n", "///",
                     true},
-        // Enter in the call box finds it and blocks at once; the next call typed meanwhile goes.
-        // (The Enter's own partial-dupe step empties the status line, and the state box the
-        // missing-field check visited fills in the contest state as it is left.)
+        // Enter in the call box finds it and blocks at once; that Enter ended the dupe's entry,
+        // so the next call typed meanwhile is kept. (The Enter's own partial-dupe step empties
+        // the status line.)
         TypedOnCase{"in-state, found by Enter in the call box", true,
                     loggedContact("K0ABC", "MN", "HEN", "20", "AIT", "SUE"), "k0abc\nk0xyz",
-                    "//MN/", false},
+                    "K0XYZ///", false},
         // Found only by Enter, with the whole exchange typed: what comes after it is the next
         // call (this window has no lock-out).
         TypedOnCase{"out-of-state, found by Enter", false,

@@ -464,7 +464,10 @@ class RealVoiceKeyer : public test::LoggingFixture {
     // F1 with the server stopped for stoppedMs; `during` runs in the stop, on another thread.
     // Then the program's clock goes with real time (the freeze not counted, as the window's own
     // timers start after it) until the message is over, and on while the server's tail comes out.
-    void pressF1WhileTheServerStands(double stoppedMs, const std::function<void()>& during = {}) {
+    // With settleFirst the settle before push-to-talk falls due before anything waiting runs,
+    // as it does when the window system takes longer than that to hand over what it held.
+    void pressF1WhileTheServerStands(double stoppedMs, const std::function<void()>& during = {},
+                                     bool settleFirst = false) {
         SoundServer& server = sharedServer();
         server.signal(SIGSTOP);
         std::thread resume([&] {
@@ -480,6 +483,10 @@ class RealVoiceKeyer : public test::LoggingFixture {
         resume.join();
         PhoneFrm& ph = t.app().forms().PhoneFrm();
         double synced = returned_;
+        if (settleFirst) {
+            t.clock().advance(PhoneFrm::kSettleMs);
+            synced += PhoneFrm::kSettleMs;
+        }
         auto run = [&](const std::function<bool()>& until, double boundMs) {
             const double end = nowMs() + boundMs;
             while (!until() && nowMs() < end) {
@@ -540,6 +547,36 @@ TEST_F(RealVoiceKeyer, EscTypedDuringTheFreezeStopsTheMessageOnceTheWindowAnswer
                                 << " ms after the resume";
     EXPECT_TRUE(t.keying().changes().empty());
     EXPECT_NE(t.app().forms().PhoneFrm().MMControl1->Mode(), mci::kPlaying);
+}
+
+// Esc typed while a long freeze holds the window, still waiting when the settle before
+// push-to-talk falls due: it is taken first, and the transmitter is never keyed, whenever the
+// server resumes.
+TEST_F(RealVoiceKeyer, EscTypedDuringALongFreezeNeverKeysTheTransmitter) {
+    for (double resumedAfterMs : {4000.0, 7000.0}) {
+        SCOPED_TRACE(resumedAfterMs);
+        keyed_.clear();
+        t.keying().clear();
+        t.app().run().VoiceRepeatActive = 0;
+        MonitorWatch monitor(sharedServer().address());
+        ASSERT_TRUE(monitor.delivering());
+        QWindow* window = window_->windowHandle();
+        pressF1WhileTheServerStands(
+            resumedAfterMs,
+            [window] {
+                for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                    QCoreApplication::postEvent(
+                        window, new QKeyEvent(type, Qt::Key_Escape, Qt::NoModifier));
+                }
+            },
+            true);
+        EXPECT_GE(returned_ - pressed_, resumedAfterMs - 100) << "the server did not hold it";
+        EXPECT_LT(monitor.firstSoundMs(), 0) << "the message was heard";
+        EXPECT_TRUE(keyed_.empty())
+            << "push-to-talk went up " << keyed_[0] - resumed_ << " ms after the resume";
+        EXPECT_TRUE(t.keying().changes().empty());
+        EXPECT_FALSE(t.app().forms().PhoneFrm().PushToTalkUp());
+    }
 }
 
 // The voice keyer in a process of its own, for the parent below: it connects to the sound
