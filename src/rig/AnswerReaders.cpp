@@ -283,7 +283,17 @@ void FixedReader::start(qint64 now) {
     settle(now, now, now);
 }
 
+void FixedReader::dropPassed() {
+    // An owed reply begun shows the rig answered its query: the silent ones asked before it
+    // were lost, and what comes completes the begun one.
+    auto& owed = ledger_.owed();
+    const auto begun = std::find_if(owed.begin(), owed.end(),
+                                    [](const LedgerEntry& e) { return !e.line.isEmpty(); });
+    if (begun != owed.end()) owed.erase(owed.begin(), begun);
+}
+
 void FixedReader::feedOwed(qint64 now, const LineLook& look) {
+    dropPassed();
     settle(now, now, now);
     // The short block had more to it: it was cut, not the rig's whole block.
     settling_->learn = 0;
@@ -371,6 +381,7 @@ void FixedReader::asked() {
 
 bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
     if (ledger_.owed().empty() || into.line.isEmpty()) return false;
+    dropPassed();
     LedgerEntry& owed = ledger_.owed().front();
     // A rig answers in the order asked: the owed reply stands at the head of what came after the
     // query now asked (past its echo), completing what the owed entry had begun.
@@ -379,10 +390,10 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
     LedgerEntry probe = owed;
     probe.line = owed.line.isEmpty() ? into.line : owed.line + into.line.mid(echo);
     const Found f = find(probe);
-    if (f.state == FixedState::Never && owed.line.isEmpty() &&
+    if (f.state != FixedState::Whole && owed.line.isEmpty() && owed.query != into.query &&
         find(into).state == FixedState::Whole) {
-        // A clean reply of another kind to the query asked after it: the rig has answered past
-        // it, and it was lost.
+        // A clean reply of another kind (the panel's mode after a frequency question) to the
+        // query asked after it: the rig has answered past it, and it was lost.
         ledger_.owed().pop_front();
         ledger_.busy(look.now);
         return false;

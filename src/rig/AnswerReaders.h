@@ -152,6 +152,7 @@ class FixedReader final : public AnswerReader {
     int length(const LedgerEntry& e) const;
     void settle(qint64 now, qint64 waitUntil, qint64 lastByteAt);
     void feedOwed(qint64 now, const LineLook& look);
+    void dropPassed();
     bool watchCopy(qint64 now, const QByteArray& came);
     // The oldest owed entry's reply at the head of the current entry's line: true while the
     // current entry has to wait for it.

@@ -1310,9 +1310,10 @@ TEST_F(RigPollLineTest, OneLostAnswerCostsOnePoll) {
                 ASSERT_FALSE(readAt.empty());
                 EXPECT_LE(readAt.front() - *heard, waitTicks);
             }
-            // And it goes on at the poll's rate: about one reading each two ticks (3 s less for
-            // the rig switched on late).
-            EXPECT_GE(readAt.size(), r.switchedOnAt > 0 ? 40u : 60u);
+            // And it goes on at the poll's rate: about one reading each two ticks, less 3 s for
+            // the rig switched on late, and less the time an exchange that may have lost its
+            // answer to the one before is settled (its bound, after the answer).
+            EXPECT_GE(readAt.size(), r.switchedOnAt > 0 ? 30u : 50u);
             w().Command2_Click();
         }
     }
