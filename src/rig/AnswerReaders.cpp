@@ -334,8 +334,8 @@ bool FixedReader::watchCopy(qint64 now, const QByteArray& came) {
             return false;
         }
         copyAt_ = (copyAt_ + 1) % lastReply_.size();
-        // A whole copy: the rig sends its replies twice.
-        if (copyAt_ == 0) sendsCopies_ = true;
+        // A whole copy: the rig sends its replies twice, this long after.
+        if (copyAt_ == 0) copyLagMs_ = std::max(copyLagMs_, now - lastReadAt_);
     }
     copyByteAt_ = now;
     return true;
@@ -370,7 +370,7 @@ bool FixedReader::mayAsk(const LineLook& look) {
     }
     // A rig that sends its replies twice is asked again only once the copy is in, so the copy
     // is never taken for the next query's reply.
-    if (sendsCopies_ && now < lastReadAt_ + kCopyMs) return false;
+    if (now < lastReadAt_ + std::min(copyLagMs_, kCopyMs)) return false;
     return true;
 }
 
@@ -479,7 +479,6 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
     altRead_ = 0;
     answers = {f.reply};
     lastReadAt_ = now;
-    if (f.copied > 0) sendsCopies_ = true;
     lastReply_ = f.reply;
     copyAt_ = f.reply.isEmpty() ? 0 : f.copied % f.reply.size();
     copyByteAt_ = e.grewAt;

@@ -51,7 +51,7 @@ void RigLine::reset(bool keepPhase, bool keepCommands) {
     }
     if (keepPhase && reading) ledger_.current() = LedgerEntry{};
     reader_ = MakeReader(reader_->fixedLayout(), ledger_, timing_);
-    silentSince_ = clock_.tickMs();
+    askedSinceHeard_.reset();
     silenceTold_ = false;
     if (port_) port_->discardInput();
 }
@@ -72,7 +72,10 @@ LineLook RigLine::look() {
     l.arrivedAfter = lastLookAt_;
     lastLookAt_ = l.now;
     if (port_ && port_->PortOpen()) l.came = port_->readAllLatin1().toLatin1();
-    if (!l.came.isEmpty()) heardAt_ = l.now;
+    if (!l.came.isEmpty()) {
+        askedSinceHeard_.reset();
+        silenceTold_ = false;
+    }
     // An interface that echoes what it is sent echoes a command too: that is no answer, and
     // taken for part of one it would hide an owed reply.
     if (!commandEcho_.isEmpty() && !l.came.isEmpty()) {
@@ -89,11 +92,10 @@ LineLook RigLine::look() {
     return l;
 }
 
-void RigLine::collectAnswered(qint64 now) {
+void RigLine::collectAnswered() {
     // Owed exchanges answered late, of this side of the last command: the newest is a reading.
     std::vector<LedgerEntry> done = ledger_.takeAnswered();
     if (done.empty()) return;
-    answeredAt(now);
     for (LedgerEntry& e : done) {
         LineReading r;
         if (decode(e, r)) ready_ = std::move(r);
@@ -116,17 +118,11 @@ bool RigLine::decode(const LedgerEntry& done, LineReading& r) {
     return !r.reading.impossible;
 }
 
-void RigLine::answeredAt(qint64 now) {
-    silentSince_ = now;
-    silenceTold_ = false;
-}
-
 bool RigLine::newlySilent() {
     // Nothing has come for the longest wait and a second past what was asked: the rig has
     // stopped answering. Told once, until it answers again.
-    if (silenceTold_ || !awaiting()) return false;
-    const qint64 quietSince = std::max(silentSince_, heardAt_);
-    if (clock_.tickMs() - quietSince < kLongestWaitMs + kBaseWaitMs) return false;
+    if (silenceTold_ || !askedSinceHeard_) return false;
+    if (clock_.tickMs() - *askedSinceHeard_ < kLongestWaitMs + kBaseWaitMs) return false;
     silenceTold_ = true;
     return true;
 }
@@ -143,7 +139,7 @@ bool RigLine::mayAsk() {
     if (ledger_.current() || !queue_.empty()) return false;
     const LineLook l = look();
     const bool may = reader_->mayAsk(l);
-    collectAnswered(l.now);
+    collectAnswered();
     if (!may) return false;
     // At most one exchange beyond the one asked now is unanswered, and none that may have lost
     // its answer to an earlier one is left unsettled.
@@ -157,6 +153,7 @@ void RigLine::ask(const std::vector<Question>& questions, const CatQueries& quer
     e.queries = queries;
     e.askedAt = e.grewAt = clock_.tickMs();
     commandEcho_.clear();
+    if (!askedSinceHeard_) askedSinceHeard_ = e.askedAt;
     lastLookAt_ = e.askedAt;
     int sent = 0;
     for (const Question& q : questions) {
@@ -185,11 +182,10 @@ RigLine::Outcome RigLine::receive(LineReading& out) {
     const LineLook l = look();
     std::vector<QByteArray> answers;
     Outcome o = reader_->receive(l, answers);
-    collectAnswered(l.now);
+    collectAnswered();
     if (o == Outcome::Read) {
         LedgerEntry done = std::move(*current);
         current.reset();
-        answeredAt(l.now);
         for (size_t i = 0; i < answers.size() && i < done.asked.size(); ++i)
             done.asked[i].answer = answers[i];
         // Newer than any owed exchange answered with it.

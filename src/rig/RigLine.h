@@ -83,8 +83,8 @@ class RigLine {
     // A reading from an exchange given up on whose answers came while nothing was in flight
     // (found by mayAsk); each is handed out once.
     bool takeReady(LineReading& out);
-    // The rig has stopped answering (no reading, and nothing at all on the line, for the
-    // longest wait and a second): true once as it does, until it answers again.
+    // The rig has stopped answering (nothing at all on the line for the longest wait and a
+    // second after a question): true once as it does, until it answers again.
     bool newlySilent();
     // Exchanges given up on whose answers are still looked for.
     size_t owedCount() const { return ledger_.owed().size(); }
@@ -123,9 +123,8 @@ class RigLine {
 
   private:
     LineLook look();
-    void collectAnswered(qint64 now);
+    void collectAnswered();
     bool decode(const LedgerEntry& done, LineReading& r);
-    void answeredAt(qint64 now);
     void useReader(bool fixedLayout);
     // Ends the exchange in flight for a command where it can; true when the line is free.
     bool freeForCommand();
@@ -140,8 +139,8 @@ class RigLine {
     qint64 lastLookAt_ = 0;
     std::optional<LineReading> ready_;
     QByteArray commandEcho_;  // what an echoing interface would send back of the last command
-    qint64 silentSince_ = 0;
-    qint64 heardAt_ = 0;  // when the line last brought anything
+    // The first question written since the line last brought anything.
+    std::optional<qint64> askedSinceHeard_;
     bool silenceTold_ = false;
 };
 
