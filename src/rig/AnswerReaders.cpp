@@ -283,12 +283,19 @@ void FixedReader::start(qint64 now) {
     settle(now, now, now);
 }
 
+namespace {
+// Bytes of its reply have come, beyond the echo of its query.
+bool replyBegun(const LedgerEntry& e) {
+    const qsizetype echo = !e.query.isEmpty() && e.line.startsWith(e.query) ? e.query.size() : 0;
+    return e.line.size() > echo;
+}
+}  // namespace
+
 void FixedReader::dropPassed() {
     // An owed reply begun shows the rig answered its query: the silent ones asked before it
     // were lost, and what comes completes the begun one.
     auto& owed = ledger_.owed();
-    const auto begun = std::find_if(owed.begin(), owed.end(),
-                                    [](const LedgerEntry& e) { return !e.line.isEmpty(); });
+    const auto begun = std::find_if(owed.begin(), owed.end(), replyBegun);
     if (begun != owed.end()) owed.erase(owed.begin(), begun);
 }
 
@@ -389,8 +396,15 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
         !into.query.isEmpty() && into.line.startsWith(into.query) ? into.query.size() : 0;
     LedgerEntry probe = owed;
     probe.line = owed.line.isEmpty() ? into.line : owed.line + into.line.mid(echo);
+    if (replyBegun(owed) && find(into).state == FixedState::Whole) {
+        // A whole reply alone after the query asked later: the rest of the begun one would
+        // have come first, so it was cut, and is never made up of this reply's bytes.
+        ledger_.owed().pop_front();
+        ledger_.busy(look.now);
+        return false;
+    }
     const Found f = find(probe);
-    if (f.state != FixedState::Whole && owed.line.isEmpty() && owed.query != into.query &&
+    if (f.state != FixedState::Whole && !replyBegun(owed) && owed.query != into.query &&
         find(into).state == FixedState::Whole) {
         // A clean reply of another kind (the panel's mode after a frequency question) to the
         // query asked after it: the rig has answered past it, and it was lost.

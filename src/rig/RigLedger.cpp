@@ -112,9 +112,17 @@ void RigLedger::taken(LedgerEntry& by, const AnswerPattern& kind, qint64 now, bo
 }
 
 bool RigLedger::laterThan(const LedgerEntry& e) const {
-    if (current_) return true;
-    return std::any_of(owed_.begin(), owed_.end(),
-                       [&](const LedgerEntry& o) { return o.askedAt > e.askedAt; });
+    // Only a later question of a kind this one asked could have brought its answers.
+    auto asksAlike = [&](const LedgerEntry& later) {
+        return std::any_of(e.asked.begin(), e.asked.end(), [&](const Expected& x) {
+            return std::any_of(later.asked.begin(), later.asked.end(),
+                               [&](const Expected& y) { return sameKind(x.pattern, y.pattern); });
+        });
+    };
+    if (current_ && asksAlike(*current_)) return true;
+    return std::any_of(owed_.begin(), owed_.end(), [&](const LedgerEntry& o) {
+        return o.askedAt > e.askedAt && asksAlike(o);
+    });
 }
 
 void RigLedger::answered(LedgerEntry e, qint64 now, RigTiming& timing,

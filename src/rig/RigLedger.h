@@ -103,7 +103,8 @@ class RigLedger {
     // rig was there after it was asked), dropped when it is from before a command. `latency`
     // tells the rig's speed only where no later question could have brought the answer.
     void answered(LedgerEntry e, qint64 now, RigTiming& timing, std::optional<qint64> latency);
-    // Whether an entry later than `e` is asked or owed: an answer come now may be its.
+    // Whether an entry later than `e`, asking a kind it asked, is asked or owed: an answer
+    // come now may be that one's.
     bool laterThan(const LedgerEntry& e) const;
     // Entries answered late since the last call, of this side of the last command, oldest first.
     std::vector<LedgerEntry> takeAnswered();
