@@ -396,11 +396,12 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
         !into.query.isEmpty() && into.line.startsWith(into.query) ? into.query.size() : 0;
     LedgerEntry probe = owed;
     probe.line = owed.line.isEmpty() ? into.line : owed.line + into.line.mid(echo);
-    if (replyBegun(owed) && find(into).state == FixedState::Whole) {
-        // A whole reply alone after the query asked later: the rest of the begun one would
-        // have come first, so it was cut, and is never made up of this reply's bytes.
+    if (replyBegun(owed)) {
+        // Part of a reply came before this query, and more after it: the rest of that reply,
+        // or this query's own after a cut one. Nothing tells them apart, so neither is read.
         ledger_.owed().pop_front();
         ledger_.busy(look.now);
+        spoiled_ = true;
         return false;
     }
     const Found f = find(probe);
@@ -446,7 +447,17 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         e.grewAt = now;
     }
     const bool waitOver = now - e.askedAt >= timing_.waitMs();
-    if (claimOwed(look, e)) {
+    spoiled_ = false;
+    const bool owedFirst = claimOwed(look, e);
+    if (spoiled_) {
+        // Its reply is still owed, in its turn, and read as nothing when it comes.
+        e.line.clear();
+        e.spoiled = true;
+        ledger_.giveUp();
+        settle(now, now, now);
+        return LineOutcome::Dropped;
+    }
+    if (owedFirst) {
         // An owed reply came first, or is still coming: this exchange waits on, but no longer
         // than its own wait.
         if (!waitOver) return LineOutcome::Waiting;

@@ -131,8 +131,9 @@ void RigLedger::answered(LedgerEntry e, qint64 now, RigTiming& timing,
     for (LedgerEntry& later : owed_)
         if (later.askedAt >= e.askedAt) later.dueFrom = std::max(later.dueFrom, now);
     if (current_) current_->dueFrom = std::max(current_->dueFrom, now);
-    // An answer from before a command shows nothing of the rig's speed now, nor where it is.
-    if (e.epoch != epoch_) return;
+    // An answer from before a command shows nothing of the rig's speed now, nor where it is;
+    // nor does one that could not be told from another's bytes.
+    if (e.epoch != epoch_ || e.spoiled) return;
     if (latency) timing.answeredLate(*latency);
     answered_.push_back(std::move(e));
 }

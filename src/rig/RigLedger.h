@@ -44,6 +44,9 @@ struct LedgerEntry {
     // An earlier entry took an answer of a kind this one asked, come after this one was written:
     // this one's own answer may have gone with it.
     bool shadowed = false;
+    // Its bytes could not be told from an earlier reply's rest: its reply is taken in its turn
+    // and read as nothing.
+    bool spoiled = false;
     // A fixed layout: everything the line brought for it.
     QByteArray line;
     // A marked family, given up with an answer begun: which one, and where it stands in what

@@ -42,11 +42,12 @@ void RigLine::reset(bool keepPhase, bool keepCommands) {
     // meanwhile: the exchange in flight is owed from now on. Only a device gone owes nothing.
     ledger_.giveUp();
     if (!keepPhase) ledger_.clear();
+    // A rig found slow before is no reason to wait long now: what it still owes holds the
+    // poll as long as it may come.
+    timing_.reset();
     if (!keepCommands) {
-        // A new start (End Test, a model change): nothing asked before is looked for.
+        // A new start (End Test, a model change): what was asked before is read as nothing.
         ledger_.commandWritten();
-        // A rig found slow before is no reason to wait long for this one.
-        timing_.reset();
         queue_.clear();
     }
     if (keepPhase && reading) ledger_.current() = LedgerEntry{};
