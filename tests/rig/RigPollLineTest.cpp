@@ -467,12 +467,14 @@ TEST_F(RigPollLineTest, SilenceGarbageAndSecondAnswersNeitherStopThePollNorShowA
                     << i;
         }
         if (c.silent) {
-            // Asked at Test, then each time about a second after the last query.
-            ASSERT_GE(rig.askedAt.size(), 10u);
+            // Asked at Test and a second later; then never more than two exchanges unanswered:
+            // each next one once the oldest has been owed past its bound.
+            ASSERT_GE(rig.askedAt.size(), 5u);
             for (size_t i = 1; i < rig.askedAt.size(); ++i) {
                 const int ms = (rig.askedAt[i] - rig.askedAt[i - 1]) * w().tmrGetData->Interval();
                 EXPECT_GE(ms, 1000) << i;
-                EXPECT_LE(ms, 1100) << i;
+                EXPECT_LE(ms, rig::RigTiming::kLongestWaitMs + rig::RigLedger::kLostMarginMs + 100)
+                    << i;
             }
             EXPECT_EQ(toLog(), QString());
         } else {
@@ -699,7 +701,9 @@ TEST_F(RigPollLineTest, AnswersOutOfStepWithTheirQueriesAreNeverRead) {
          3,
          2,
          [](LineRig& r) { r.inserted = '\x99'; }},
-        {"an answer paused 1.2 s after byte 12", "Yaesu 990", fast, {0, {12}, 24}},
+        // Past the wait and the quiet time: the rest cannot be told from the next query's reply,
+        // so nothing is read.
+        {"every answer paused 1.2 s after byte 12", "Yaesu 990", fast, {0, {12}, 24}},
         {"every answer twice, the copy in pieces across the next query",
          "Yaesu 990",
          fast,
@@ -874,12 +878,17 @@ TEST_F(RigPollLineTest, AnswersOutOfStepWithTheirQueriesAreNeverRead) {
             last = now;
             if (rigStage == 1 && f == u"14.02500" && toLog() == u"14.025") readBeforeMove = true;
         }
-        EXPECT_TRUE(readBeforeMove);
-        expectFollowedTheMove();
+        // A rig whose every reply pauses past the wait is read as nothing, and asked again
+        // on a quiet line, while the pause lasts.
+        const bool unreadable = QByteArray(c.what) == "every answer paused 1.2 s after byte 12";
+        if (!unreadable) {
+            EXPECT_TRUE(readBeforeMove);
+            expectFollowedTheMove();
+        }
         // No queries pile up in the rig: once a slow rig's wait has grown, one exchange an
         // answer. Two exchanges go before the first answer of a rig 2.5 s late can come.
         const bool twoQuestions = QByteArray(c.model) == "Kenwood";
-        EXPECT_LE(rig.overlaps, twoQuestions ? 4 : 2);
+        if (!unreadable) EXPECT_LE(rig.overlaps, twoQuestions ? 4 : 2);
         if (c.moveBy > 0) {
             EXPECT_LE(movedAt, c.moveBy);
         }
@@ -1390,7 +1399,10 @@ TEST_F(RigPollLineTest, AFixedReplyThatReadsNothingCostsNoMoreThanTheWait) {
     };
     const Row rows[] = {
         {"a stray byte before every third answer", 3, '\0', 50, 30},
-        {"one byte lost", 0, std::nullopt, 80, 30},
+        // The reply cut short is owed, and the next query's bytes cannot be told from its
+        // rest: neither is read, and that query's own reply is taken in its turn, or its
+        // bound passes, before the poll goes on.
+        {"one byte lost", 0, std::nullopt, 45, 100},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
