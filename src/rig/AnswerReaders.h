@@ -167,7 +167,8 @@ class FixedReader final : public AnswerReader {
     int altRead_ = 0;
     qint64 lastReadAt_ = 0;
     qint64 copyLagMs_ = 0;  // how long after a reply its copy was seen whole
-    bool spoiled_ = false;  // the exchange's bytes cannot be told from an owed reply's rest  // the reply handed back is a block of the model's other length
+    bool spoiled_ = false;  // the exchange's bytes cannot be told from an owed reply's rest  // the
+                            // reply handed back is a block of the model's other length
 };
 
 std::unique_ptr<AnswerReader> MakeReader(bool fixedLayout, RigLedger& ledger, RigTiming& timing);

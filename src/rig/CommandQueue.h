@@ -26,7 +26,7 @@ struct LineCommand {
     Kind kind = Kind::Raw;
     QByteArray bytes;
     qint64 pauseMs = 0;
-    QString mode;  // a mode command's mode name, for its error message
+    QString mode;          // a mode command's mode name, for its error message
     float tunedToMhz = 0;  // a tune's frequency: its answers are told from those of before it
 };
 

@@ -120,9 +120,8 @@ bool RigLedger::laterThan(const LedgerEntry& e) const {
         });
     };
     if (current_ && asksAlike(*current_)) return true;
-    return std::any_of(owed_.begin(), owed_.end(), [&](const LedgerEntry& o) {
-        return o.askedAt > e.askedAt && asksAlike(o);
-    });
+    return std::any_of(owed_.begin(), owed_.end(),
+                       [&](const LedgerEntry& o) { return o.askedAt > e.askedAt && asksAlike(o); });
 }
 
 void RigLedger::answered(LedgerEntry e, qint64 now, RigTiming& timing,
@@ -165,6 +164,8 @@ void RigLedger::clear() {
     current_.reset();
     owed_.clear();
     answered_.clear();
+    tunedToMhz_ = 0;
+    lastReadMhz_ = 0;
 }
 
 }  // namespace qf::rig

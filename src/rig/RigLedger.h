@@ -115,7 +115,8 @@ class RigLedger {
     // Whether an answer for an owed entry from before the last tune shows the tune's frequency:
     // it was asked after the tune, and what was asked before is lost. Never where the rig was
     // read at that frequency already.
-    bool showsTune(const LedgerEntry& owed, const Expected& question, const QByteArray& answer) const;
+    bool showsTune(const LedgerEntry& owed, const Expected& question,
+                   const QByteArray& answer) const;
     // The last frequency read (MHz), so a tune to where the rig already is tells nothing.
     void read(float mhz) { lastReadMhz_ = mhz; }
     // Every entry from before the last command is lost.

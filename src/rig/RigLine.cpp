@@ -41,6 +41,7 @@ void RigLine::reset(bool keepPhase, bool keepCommands) {
     // What the rig still owes comes all the same, in its turn, and it is not asked more
     // meanwhile: the exchange in flight is owed from now on. Only a device gone owes nothing.
     ledger_.giveUp();
+    commandEcho_.clear();
     if (!keepPhase) ledger_.clear();
     // A rig found slow before is no reason to wait long now: what it still owes holds the
     // poll as long as it may come.
@@ -212,8 +213,10 @@ RigLine::Outcome RigLine::receive(LineReading& out) {
         }
     }
     if (!queue_.empty()) ready_.reset();
-    if (takeReady(out)) o = Outcome::Read;
-    else if (o == Outcome::Read) o = Outcome::Dropped;
+    if (takeReady(out))
+        o = Outcome::Read;
+    else if (o == Outcome::Read)
+        o = Outcome::Dropped;
     if (!ledger_.current()) queue_.freedAt(l.now);
     return o;
 }

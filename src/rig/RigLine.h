@@ -43,7 +43,7 @@ struct Question {
 // What one exchange told.
 struct LineReading {
     CatReading reading;
-    QByteArray reply;  // the answers read, in the order asked
+    QByteArray reply;    // the answers read, in the order asked
     qint64 askedAt = 0;  // when the exchange it is read as was written
 };
 

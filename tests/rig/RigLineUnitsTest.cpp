@@ -24,8 +24,8 @@ namespace qf::test {
 namespace {
 
 using rig::AnswerPattern;
-using rig::Expected;
 using rig::CommandQueue;
+using rig::Expected;
 using rig::LedgerEntry;
 using rig::LineCommand;
 using rig::RigLedger;

@@ -888,7 +888,9 @@ TEST_F(RigPollLineTest, AnswersOutOfStepWithTheirQueriesAreNeverRead) {
         // No queries pile up in the rig: once a slow rig's wait has grown, one exchange an
         // answer. Two exchanges go before the first answer of a rig 2.5 s late can come.
         const bool twoQuestions = QByteArray(c.model) == "Kenwood";
-        if (!unreadable) EXPECT_LE(rig.overlaps, twoQuestions ? 4 : 2);
+        if (!unreadable) {
+            EXPECT_LE(rig.overlaps, twoQuestions ? 4 : 2);
+        }
         if (c.moveBy > 0) {
             EXPECT_LE(movedAt, c.moveBy);
         }
