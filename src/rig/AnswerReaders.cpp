@@ -83,6 +83,7 @@ void MarkedReader::takeNewer(LedgerEntry& e, qint64 now) {
     // The rig answers an exchange's questions in turn: an answer of a kind already taken, come
     // before the answer to the exchange's next question, is its too. The first was the rig's
     // own report, or the second is one: either way the newer is what the rig is at.
+    if (pending_.isEmpty()) return;
     size_t next = 0;
     while (next < e.asked.size() && e.asked[next].answer) ++next;
     if (next == 0 || next == e.asked.size()) return;
@@ -168,7 +169,7 @@ bool MarkedReader::mayAsk(const LineLook& look) {
     trim();
     // A whole answer of the last exchange's kind with nothing owed is a surplus: a copy, or the
     // rig's own report. Such a rig is asked again only once its copies are in, and dropped.
-    if (ledger_.owed().empty()) {
+    if (ledger_.owed().empty() && !sendsSurplus_ && !pending_.isEmpty()) {
         for (const AnswerPattern& k : lastKinds_)
             if (FindAnswer(k, pending_)) sendsSurplus_ = true;
     }
@@ -223,10 +224,11 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
         return LineOutcome::GivenUp;
     }
     answers.clear();
-    lastKinds_.clear();
-    for (const Expected& a : e.asked) {
-        answers.push_back(*a.answer);
-        lastKinds_.push_back(a.pattern);
+    for (const Expected& a : e.asked) answers.push_back(*a.answer);
+    // The kinds a surplus is told by, while none has been seen.
+    if (!sendsSurplus_) {
+        lastKinds_.clear();
+        for (const Expected& a : e.asked) lastKinds_.push_back(a.pattern);
     }
     lastReadAt_ = look.now;
     return LineOutcome::Read;
