@@ -286,6 +286,12 @@ void FixedReader::start(qint64 now) {
 }
 
 namespace {
+// Values no rig sends (the wake-up's echo, noise the length of a reply): no reply at all.
+bool noRigSends(const LedgerEntry& e, const QByteArray& reply) {
+    const CatDecoder d = e.asked[0].decoder;
+    return d && d(reply, e.queries).impossible;
+}
+
 // Bytes of its reply have come, beyond the echo of its query.
 bool replyBegun(const LedgerEntry& e) {
     const qsizetype echo = !e.query.isEmpty() && e.line.startsWith(e.query) ? e.query.size() : 0;
@@ -311,7 +317,8 @@ void FixedReader::feedOwed(qint64 now, const LineLook& look) {
     late.grewAt = now;
     const Found f = find(late);
     if (f.state == FixedState::Short || f.state == FixedState::Copying) return;
-    if (f.state == FixedState::Never) {
+    if (f.state == FixedState::Never ||
+        (f.state == FixedState::Whole && noRigSends(late, f.reply))) {
         // Bytes that are no reply of it (an echo, noise, a garbled reply): they show nothing
         // lost, and its reply may yet come; the rig is at work. It ends by its bound.
         late.line.clear();
@@ -415,7 +422,8 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
         ledger_.busy(look.now);
         return false;
     }
-    if (f.state == FixedState::Never) {
+    if (f.state == FixedState::Never ||
+        (f.state == FixedState::Whole && noRigSends(owed, f.reply))) {
         // Bytes that cannot be its reply: nothing here is read as its, nor shows it lost.
         owed.line.clear();
         ledger_.busy(look.now);

@@ -65,6 +65,8 @@ void RigLine::start(bool fixedLayout) {
 
 void RigLine::say(const QByteArray& bytes) {
     port_->write(bytes);
+    // An echoing interface sends these back too: they are no reply.
+    commandEcho_ = bytes;
 }
 
 LineLook RigLine::look() {
