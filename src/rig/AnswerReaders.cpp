@@ -386,7 +386,9 @@ bool FixedReader::mayAsk(const LineLook& look) {
     }
     // A rig that sends its replies twice is asked again only once the copy is in, so the copy
     // is never taken for the next query's reply.
-    if (now < lastReadAt_ + std::min(copyLagMs_, kCopyMs)) return false;
+    // The lag is seen only to the look, so a tick of the fastest poll is given beyond it.
+    if (copyLagMs_ > 0 && now < lastReadAt_ + std::min(copyLagMs_ + kCopySlackMs, kCopyMs))
+        return false;
     return true;
 }
 

@@ -53,6 +53,7 @@ class AnswerReader {
     static constexpr qsizetype kKeptBytes = 256;
     // A rig that sends an answer twice sends the copy within this of the first.
     static constexpr qint64 kCopyMs = 250;
+    static constexpr qint64 kCopySlackMs = 50;
 
     AnswerReader(RigLedger& ledger, RigTiming& timing) : ledger_(ledger), timing_(timing) {}
     virtual ~AnswerReader() = default;
