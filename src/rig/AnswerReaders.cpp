@@ -24,10 +24,12 @@ qint64 latency(qint64 arrivedAfter, qint64 askedAt) {
 
 }  // namespace
 
-std::optional<qint64> AnswerReader::lateBy(const LineLook& look, const LedgerEntry& done) const {
-    // Where a later question was out, the answer may be its: that tells nothing of the speed.
-    if (ledger_.laterThan(done)) return std::nullopt;
-    return latency(look.arrivedAfter, done.askedAt);
+void AnswerReader::owedAnswered(LedgerEntry done, const LineLook& look) {
+    // Where a later question of its kind was out, the answer may be that one's: it tells nothing
+    // of the rig's speed.
+    std::optional<qint64> took;
+    if (!ledger_.laterThan(done)) took = latency(look.arrivedAfter, done.askedAt);
+    ledger_.answered(std::move(done), look.now, timing_, took);
 }
 
 std::unique_ptr<AnswerReader> MakeReader(bool fixedLayout, RigLedger& ledger, RigTiming& timing) {
@@ -154,8 +156,7 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
         } else if (all) {
             LedgerEntry done = std::move(*it);
             it = owed.erase(it);
-            const auto took = lateBy(look, done);
-            ledger_.answered(std::move(done), look.now, timing_, took);
+            owedAnswered(std::move(done), look);
         } else {
             ++it;
         }
@@ -335,8 +336,7 @@ void FixedReader::feedOwed(qint64 now, const LineLook& look) {
         return;
     }
     done.asked[0].answer = f.reply;
-    const auto took = lateBy(look, done);
-    ledger_.answered(std::move(done), now, timing_, took);
+    owedAnswered(std::move(done), look);
 }
 
 bool FixedReader::watchCopy(qint64 now, const QByteArray& came) {
@@ -416,7 +416,7 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
         return false;
     }
     const Found f = find(probe);
-    if (f.state != FixedState::Whole && !replyBegun(owed) && owed.query != into.query &&
+    if (f.state != FixedState::Whole && owed.query != into.query &&
         find(into).state == FixedState::Whole) {
         // A clean reply of another kind (the panel's mode after a frequency question) to the
         // query asked after it: the rig has answered past it, and it was lost.
@@ -446,8 +446,7 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
     into.line.remove(echo, std::max<qsizetype>(0, taken));
     ledger_.taken(done, done.asked[0].pattern, look.now);
     done.asked[0].answer = f.reply;
-    const auto took = lateBy(look, done);
-    ledger_.answered(std::move(done), look.now, timing_, took);
+    owedAnswered(std::move(done), look);
     return true;
 }
 

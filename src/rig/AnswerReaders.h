@@ -81,8 +81,8 @@ class AnswerReader {
     virtual int learntLength() const { return 0; }
 
   protected:
-    // How late an owed entry's answers came, where only it can have brought them.
-    std::optional<qint64> lateBy(const LineLook& look, const LedgerEntry& done) const;
+    // An owed entry has all its answers, come at this look: the ledger reads or drops it.
+    void owedAnswered(LedgerEntry done, const LineLook& look);
 
     RigLedger& ledger_;
     RigTiming& timing_;

@@ -97,12 +97,14 @@ LineLook RigLine::look() {
 }
 
 void RigLine::collectAnswered() {
-    // Owed exchanges answered late, of this side of the last command: the newest is a reading.
-    std::vector<LedgerEntry> done = ledger_.takeAnswered();
-    if (done.empty()) return;
-    for (LedgerEntry& e : done) {
+    // Owed exchanges answered late, of this side of the last command: the newest that reads
+    // is a reading.
+    const std::vector<LedgerEntry> done = ledger_.takeAnswered();
+    for (auto e = done.rbegin(); e != done.rend(); ++e) {
         LineReading r;
-        if (decode(e, r)) ready_ = std::move(r);
+        if (!decode(*e, r)) continue;
+        ready_ = std::move(r);
+        return;
     }
 }
 

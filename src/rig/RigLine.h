@@ -86,8 +86,6 @@ class RigLine {
     // The rig has stopped answering (nothing at all on the line for the longest wait and a
     // second after a question): true once as it does, until it answers again.
     bool newlySilent();
-    // Exchanges given up on whose answers are still looked for.
-    size_t owedCount() const { return ledger_.owed().size(); }
 
     // Queues a command; it is written by the queue's timer once the exchange in flight is over,
     // the output has drained and its pause has passed, after the commands queued before it.

@@ -31,12 +31,7 @@ class RigFixture : public ::testing::Test {
 
     RigControlfrm& w() { return t.app().forms().RigControlfrm(); }
     // A model chosen in the list, as a click does.
-    void choose(const QString& model) {
-        const int row = w().List1->find(model);
-        ASSERT_GE(row, 0) << model.toStdString();
-        w().List1->setListIndex(row);
-        w().List1_Click();
-    }
+    void choose(const QString& model) { chooseRigModel(w(), model); }
     bool polling() { return w().tmrGetData->Enabled(); }
     // The commands waiting on the rig's line written, on the clock; how long that took.
     qint64 runCommands() { return test::runCommands(t.clock(), w()); }

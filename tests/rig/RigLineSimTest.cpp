@@ -14,6 +14,7 @@
 #include "logging/LoggingFixture.h"
 #include "rig/RigControlfrm.h"
 #include "rig/RigModels.h"
+#include "support/RigStart.h"
 #include "support/ScriptedSerialPort.h"
 #include "support/SimRig.h"
 
@@ -317,11 +318,9 @@ class RigLineSimTest : public LoggingFixture, public ::testing::WithParamInterfa
     }
     RigControlfrm& w() { return t.app().forms().RigControlfrm(); }
 
+    // On port 2.
     void choose(const QString& model) {
-        const int row = w().List1->find(model);
-        ASSERT_GE(row, 0) << model.toStdString();
-        w().List1->setListIndex(row);
-        w().List1_Click();
+        chooseRigModel(w(), model);
         w().optComm[1]->setValue(true);
     }
 

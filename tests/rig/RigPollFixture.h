@@ -27,10 +27,7 @@ class RigPollFixture : public LoggingFixture {
 
     // A model chosen in the list, as a click does, on port 2.
     void choose(const char* model) {
-        const int row = w().List1->find(QLatin1String(model));
-        ASSERT_GE(row, 0) << model;
-        w().List1->setListIndex(row);
-        w().List1_Click();
+        chooseRigModel(w(), QLatin1String(model));
         w().optComm[1]->setValue(true);
     }
     // The commands waiting on the rig's line written, on the clock; how long that took.

@@ -28,6 +28,14 @@ inline ::testing::AssertionResult plugFakeRig(SerialPorts& ports, PtyPair& pty,
     return ::testing::AssertionSuccess();
 }
 
+// A model chosen in the rig window's list, as a click does.
+inline void chooseRigModel(RigControlfrm& w, const QString& model) {
+    const int row = w.List1->find(model);
+    ASSERT_GE(row, 0) << model.toStdString();
+    w.List1->setListIndex(row);
+    w.List1_Click();
+}
+
 // The fewest bytes Test sends: the wake-up, then, when its first tick was a send tick (the
 // phase runs on across polls), the shorter of the two queries of an alternating model.
 inline int startBytes(const QString& model, bool sendTick) {
