@@ -327,6 +327,42 @@ TEST(RigLineScriptTest, AFixedLayoutRigLosingOneReplyIsReadAgainAtTheNextQuery) 
     }
 }
 
+// A rig that stops answering is told once, the longest wait and a second after the first question
+// nothing came for; any byte on the line (even one no answer claims) puts that off, and a silence
+// after it is told again.
+TEST(RigLineScriptTest, ARigThatFallsSilentIsToldOnceUntilTheLineBringsSomething) {
+    LineScript s("Kenwood 2");
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask("IF;"));
+    s.port().input = FakeRig::kenwoodStatus(14025000, '3', '0');
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    // Silent from here: the poll goes on asking, and the silence is told once.
+    const qint64 firstUnanswered = s.clock.tickMs() + 50;
+    int told = 0;
+    qint64 toldAt = 0;
+    for (int i = 0; i < 200; ++i) {
+        if (!s.ask("IF;")) (void)s.receive(out);
+        if (s.line.awaiting()) (void)s.receive(out);
+        if (s.line.newlySilent()) {
+            ++told;
+            toldAt = s.clock.tickMs();
+        }
+    }
+    EXPECT_EQ(told, 1);
+    EXPECT_GE(toldAt - firstUnanswered, RigLine::kLongestWaitMs + RigLine::kBaseWaitMs);
+    EXPECT_LE(toldAt - firstUnanswered, RigLine::kLongestWaitMs + RigLine::kBaseWaitMs + 150);
+    // Noise on the line is no silence; a reading again, then silence again, is told again.
+    s.port().input = "x";
+    (void)s.ask("IF;");
+    EXPECT_FALSE(s.line.newlySilent());
+    for (int i = 0; i < 200 && told < 2; ++i) {
+        if (!s.ask("IF;")) (void)s.receive(out);
+        if (s.line.awaiting()) (void)s.receive(out);
+        if (s.line.newlySilent()) ++told;
+    }
+    EXPECT_EQ(told, 2);
+}
+
 // A Kenwood answer to a query asked before a tune, come after it however late, is dropped; the
 // query asked after the tune reads the rig's new frequency.
 TEST(RigLineScriptTest, AnAnswerAskedBeforeACommandIsNeverReadAfterIt) {
