@@ -200,4 +200,11 @@ void CountContact(Tallies& t, const QString& mode) {
     }
 }
 
+std::optional<bool> StartsLikeACall(const QString& typed) {
+    const auto numeric = [](QChar c) { return c.isDigit() || c == QLatin1Char('/'); };
+    if (typed.size() >= 2 && numeric(typed[1])) return true;
+    if (typed.size() >= 3) return numeric(typed[2]);
+    return std::nullopt;
+}
+
 }  // namespace qf

@@ -115,6 +115,10 @@ QString PartialDupeList(const LogIndex& index, const QSOLog& log, const QString&
                         const QString& band, const QString& mode,
                         const std::optional<QString>& ownCounty = {});
 
+// Whether typed text begins a call, as the call box judges one by its third character: a digit or
+// "/" in the second or third place. Empty while the text is too short to tell.
+std::optional<bool> StartsLikeACall(const QString& typed);
+
 // Two points for every contact, whatever the mode, and one in the count of its mode: "PH", "CW",
 // and "DG" for anything else.
 void CountContact(Tallies& tallies, const QString& mode);

@@ -6,6 +6,7 @@
 #include "logging/LoggingWindow.h"
 #include "logging/RoverCountyList.h"
 
+#include <memory>
 #include <vector>
 
 class QKeyEvent;
@@ -77,12 +78,17 @@ class Infrm : public LoggingWindow {
     void installDupeKeyGate();
     // After a dupe found on leaving the call box, the operator is still typing the dupe's
     // exchange: the keys up to and including the first Enter or Esc are dropped, during the
-    // lock-out or after it, and so is their release. No key until the lock-out is over, or a
-    // pause of its length, ends it too. What follows is the next contact's. True when the key
-    // is dropped.
+    // lock-out or after it, and so is their release. After no key until the lock-out is over,
+    // or a pause of its length, the operator may have given the dupe up or only stopped to
+    // listen: the words typed then are held until they tell. The start of a call ends the
+    // exchange and goes on as the next contact's; anything else is still the dupe's. True when
+    // the key is dropped or held.
     bool dropsKeyTypedOnAfterDupe(QObject* watched, QEvent* e);
-    // Whether this key press belongs to the dupe's exchange; it may end the exchange.
-    bool takenByDupeExchange(const QKeyEvent& key);
+    enum class KeyFate { Pass, Drop, Hold, Release };
+    // What becomes of this key press in the dupe's exchange; it may end the exchange.
+    KeyFate takenByDupeExchange(const QKeyEvent& key);
+    // The keys held after a pause began a call: they go to the call box, in order.
+    void releaseKeysAfterPause();
     // True while the lock-out after the last dupe has time still to run.
     bool lockoutAhead();
     struct DupeExchange {
@@ -90,6 +96,10 @@ class Infrm : public LoggingWindow {
         qint64 lastTick = 0;    // the clock's tick at the dupe, then at its exchange's last key
         quint32 lastStamp = 0;  // the window system's time of that key; 0 when not known
         bool typedOn = false;   // a key has come since the dupe
+        // Keys typed after a pause (presses and releases), and the text they type, held until
+        // the text tells whether it begins a call.
+        std::vector<std::unique_ptr<QKeyEvent>> afterPause;
+        QString afterPauseText;
     };
     const RoverCountyList* roverCounties_ = nullptr;
     DupeKeyGate* dupeKeyGate_ = nullptr;

@@ -62,33 +62,92 @@ void Infrm::dupeFound() {
     // Found by Enter (or the "!" of a CW message, or a rover's copy), the entry was complete:
     // what is typed on is the next contact. Found on leaving the call box, the operator is
     // still typing the dupe's exchange.
-    dupeExchange_ = DupeExchange{!holdingKeys(), platform().clock.tickMs(), 0};
+    dupeExchange_ = DupeExchange{};
+    dupeExchange_.open = !holdingKeys();
+    dupeExchange_.lastTick = platform().clock.tickMs();
 }
 
-bool Infrm::takenByDupeExchange(const QKeyEvent& key) {
+namespace {
+// A key that types part of a word: a letter, a digit or "/", with no Ctrl or Alt.
+bool typesWord(const QKeyEvent& key) {
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    const QString text = key.text();
+    return text.size() == 1 && (text[0].isLetterOrNumber() || text[0] == QLatin1Char('/'));
+}
+
+bool endsExchange(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.key() == Qt::Key_Escape;
+}
+}  // namespace
+
+Infrm::KeyFate Infrm::takenByDupeExchange(const QKeyEvent& key) {
     DupeExchange& ex = dupeExchange_;
     const qint64 now = platform().clock.tickMs();
-    // Keys typed while the program was busy arrive together: the window system's own times
-    // tell the pauses between them. The dupe itself has no such time, nor has a key made up
-    // by a program: then the time it arrives.
-    qint64 pause = now - ex.lastTick;
     const auto stamp = static_cast<quint32>(key.timestamp());
-    if (stamp != 0 && ex.lastStamp != 0) {
-        pause = static_cast<qint32>(stamp - ex.lastStamp);  // the window system's clock wraps
+    if (ex.afterPause.empty()) {
+        // Keys typed while the program was busy arrive together: the window system's own times
+        // tell the pauses between them. The dupe itself has no such time, nor has a key made up
+        // by a program: then the time it arrives.
+        qint64 pause = now - ex.lastTick;
+        if (stamp != 0 && ex.lastStamp != 0) {
+            pause = static_cast<qint32>(stamp - ex.lastStamp);  // the window system's clock wraps
+        }
+        const bool paused = (!ex.typedOn && !lockoutAhead()) || pause >= kLockoutMs;
+        if (paused && !typesWord(key)) {
+            ex.open = false;
+            return KeyFate::Pass;
+        }
+        if (!paused) {
+            ex.typedOn = true;
+            ex.lastTick = now;
+            ex.lastStamp = stamp;
+            if (endsExchange(key)) ex.open = false;
+            return KeyFate::Drop;
+        }
     }
-    // The operator gave the dupe up, before the lock-out was over or after a pause as long as
-    // it: this key starts the next contact.
-    if ((!ex.typedOn && !lockoutAhead()) || pause >= kLockoutMs) {
+    // After a pause: a word that is no call is the rest of the dupe's exchange (a name typed
+    // after listening again), and only a call gives the dupe up.
+    const QString text = ex.afterPauseText + (typesWord(key) ? key.text().toUpper() : QString());
+    std::optional<bool> call = StartsLikeACall(text);
+    if (!call && !typesWord(key)) call = false;
+    if (!call || *call) {
+        ex.afterPause.emplace_back(static_cast<QKeyEvent*>(key.clone()));
+        ex.afterPauseText = text;
+        if (!call) return KeyFate::Hold;
         ex.open = false;
-        return false;
+        return KeyFate::Release;
     }
+    // Dropped with their releases still to come, as every key of the exchange.
+    std::vector<int> pressed;
+    for (const auto& held : ex.afterPause) {
+        if (held->type() == QEvent::KeyPress) {
+            pressed.push_back(held->key());
+        } else if (const auto it = std::find(pressed.begin(), pressed.end(), held->key());
+                   it != pressed.end()) {
+            pressed.erase(it);
+        }
+    }
+    droppedPresses_.insert(droppedPresses_.end(), pressed.begin(), pressed.end());
+    ex.afterPause.clear();
+    ex.afterPauseText.clear();
     ex.typedOn = true;
     ex.lastTick = now;
     ex.lastStamp = stamp;
-    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.key() == Qt::Key_Escape) {
-        ex.open = false;
+    if (endsExchange(key)) ex.open = false;
+    return KeyFate::Drop;
+}
+
+void Infrm::releaseKeysAfterPause() {
+    std::vector<std::unique_ptr<QKeyEvent>> keys;
+    keys.swap(dupeExchange_.afterPause);
+    dupeExchange_.afterPauseText.clear();
+    const QPointer<Infrm> self(this);
+    for (const auto& key : keys) {
+        // The exchange is over: the gate lets them through to the box that has the focus.
+        QWidget* target = focusWidget();
+        QCoreApplication::sendEvent(target != nullptr ? target : this, key.get());
+        if (self == nullptr || unloaded()) return;
     }
-    return true;
 }
 
 bool Infrm::dropsKeyTypedOnAfterDupe(QObject* watched, QEvent* e) {
@@ -96,6 +155,10 @@ bool Infrm::dropsKeyTypedOnAfterDupe(QObject* watched, QEvent* e) {
     if (widget == nullptr || widget->window() != this) return false;
     const auto& key = static_cast<const QKeyEvent&>(*e);
     if (e->type() == QEvent::KeyRelease) {
+        if (!dupeExchange_.afterPause.empty()) {
+            dupeExchange_.afterPause.emplace_back(static_cast<QKeyEvent*>(key.clone()));
+            return true;
+        }
         const auto it = std::find(droppedPresses_.begin(), droppedPresses_.end(), key.key());
         if (it == droppedPresses_.end()) return false;
         droppedPresses_.erase(it);
@@ -105,13 +168,23 @@ bool Infrm::dropsKeyTypedOnAfterDupe(QObject* watched, QEvent* e) {
     // may find the dupe, and then this key is typed on after it.
     Control::runPendingFocusHandlers();
     // Told before the lock-out blocks, while the key's arrival is still its own time.
-    const bool drop = dupeExchange_.open && takenByDupeExchange(key);
+    const KeyFate fate = dupeExchange_.open ? takenByDupeExchange(key) : KeyFate::Pass;
     // The first key typed on after the dupe starts the lock-out; the next contact's keys typed
     // meanwhile wait in the window system and reach the emptied call box once it is over.
     if (app_.run().EntryCheckFlags.DupeFlag == 1) DupeLockout();
-    if (!drop) return false;
-    droppedPresses_.push_back(key.key());
-    return true;
+    switch (fate) {
+        case KeyFate::Pass:
+            return false;
+        case KeyFate::Drop:
+            droppedPresses_.push_back(key.key());
+            return true;
+        case KeyFate::Hold:
+            return true;
+        case KeyFate::Release:
+            releaseKeysAfterPause();
+            return true;
+    }
+    return false;
 }
 
 void Infrm::Mains() {

@@ -461,8 +461,7 @@ void LoggingWindow::PartialDupCheck(int& KeyAscii) {
         lblDialog->setCaption(QStringLiteral(" "));
     }
     if (typed.size() == 3 && KeyAscii >= 46 && KeyAscii <= 90) {
-        auto numeric = [](QChar c) { return c.isDigit() || c == QLatin1Char('/'); };
-        if (numeric(typed[1]) || numeric(typed[2])) {
+        if (StartsLikeACall(typed).value_or(false)) {
             lblDialog->setCaption(QStringLiteral(" "));
         } else {
             status(QStringLiteral("The second or third character is not numeric!"));

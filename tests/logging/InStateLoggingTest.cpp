@@ -545,25 +545,25 @@ TEST_F(InStateLoggingTest, TheLockOutRunsNoEventsAndEndsThreeSecondsAfterTheDupe
         EXPECT_EQ(w().txtCall->Text(), QStringLiteral("C"));
         key(Qt::Key_Escape);
     }
-    // Long after a dupe, the first key is typed at once: the lock-out has nothing left to wait,
-    // and the pause has ended the dupe's exchange.
+    // Long after a dupe, the first keys are typed at once: the lock-out has nothing left to
+    // wait, and a call typed after the pause has ended the dupe's exchange.
     minute();
     type(QStringLiteral("k1abc "));
     ASSERT_EQ(run.EntryCheckFlags.DupeFlag, 1);
     t.clock().advance(5000);
     const qint64 before = t.clock().tickMs();
-    type(QStringLiteral("d"));
+    type(QStringLiteral("d2"));
     EXPECT_LT(t.clock().tickMs() - before, 100);
     EXPECT_EQ(run.EntryCheckFlags.DupeFlag, 0);
-    EXPECT_EQ(w().txtCall->Text(), QStringLiteral("D"));
+    EXPECT_EQ(w().txtCall->Text(), QStringLiteral("D2"));
 }
 
 // Keys typed on behind a dupe found on leaving the call box (K1ABC, worked before from CT), each
 // at its own time after the dupe's first key, as the window system queues them: stamped with its
 // own time, handled when the program next lets events run, and those that fall due while the
 // lock-out blocks arriving together once it is over. The dupe's exchange goes, up to and
-// including its Enter or Esc, or up to a pause as long as the lock-out; the next contact is
-// logged whole, whenever it comes.
+// including its Enter or Esc, or up to a call typed after a pause as long as the lock-out; the
+// next contact is logged whole, whenever it comes.
 TEST_F(InStateLoggingTest, BehindADupeOnlyItsExchangeGoesAndTheNextContactIsLoggedWhole) {
     writeLog({test::loggedContact("K1ABC", "CT", "", "20", "AIT", "BOB")});
     openIn();
@@ -619,6 +619,20 @@ TEST_F(InStateLoggingTest, BehindADupeOnlyItsExchangeGoesAndTheNextContactIsLogg
          {{0, "k1abc bob"}, {960 + 3500, "w7ef"}},
          "",
          "W7EF"},
+        // After a pause only a call starts the next contact: words that are none are the rest
+        // of the dupe's exchange, typed after listening again.
+        {"a pause inside the dupe's name, the rest of it no call",
+         {{0, "k1abc "}, {900, "w2"}, {1020 + 3300, "mmm tom va\n"}},
+         "",
+         ""},
+        {"nothing for 3.5 s, then the dupe's exchange",
+         {{0, "k1abc "}, {600 + 3500, "bob ct\n"}},
+         "",
+         ""},
+        {"a pause after the dupe's name, the rest of it no call",
+         {{0, "k1abc "}, {900, "w2ppp "}, {1500 + 3300, "tom va\n"}},
+         "",
+         ""},
     };
     // The window system's clock runs on a base of its own.
     constexpr quint32 kStampBase = 7000000;
