@@ -318,8 +318,14 @@ class LoggingWindow : public Form {
         QPointer<LoggingWindow> window_;
     };
     // Hands the held keys to the box of this window that has its focus now, wherever the
-    // application's focus has gone meanwhile.
+    // application's focus has gone meanwhile; one at a time, so a key among them that opens a
+    // dialog takes the keys after it along (showModalTakingKeysTypedOn).
     void replayHeldKeys();
+    // Shows a dialog modally from this window with the keys typed behind the one that opened
+    // it: those still waiting for this window (held, or queued while the window was busy) were
+    // typed for the dialog, and go to it once it shows. Those it leaves when it closes come
+    // back to this window, in order.
+    void showModalTakingKeysTypedOn(Form& dialog);
     // A logging attempt (or a rover's copies) is under way: keys typed now wait for it.
     bool holdingKeys() const { return keyHolds_ > 0; }
     Exchange exchange() const;

@@ -12,6 +12,9 @@
 #include <QEvent>
 #include <QPointer>
 
+#include <deque>
+#include <memory>
+
 namespace qf {
 
 namespace {
@@ -73,6 +76,39 @@ class HoldKeys : public QObject {
     QWidget* window_;
     std::vector<std::unique_ptr<QKeyEvent>>& held_;
 };
+// Hands keys typed for a dialog to it once it is active, one at a time and only while it
+// stands: a key that closes it leaves the rest where they were. A child of the dialog.
+class KeysForDialog : public QObject {
+  public:
+    using Keys = std::deque<std::unique_ptr<QKeyEvent>>;
+    KeysForDialog(QWidget& dialog, std::shared_ptr<Keys> keys)
+        : QObject(&dialog), dialog_(&dialog), keys_(std::move(keys)) {
+        dialog.installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == dialog_ && event->type() == QEvent::WindowActivate) {
+            // After the activation has given a box the focus.
+            QMetaObject::invokeMethod(
+                this, [this] { handOver(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+  private:
+    void handOver() {
+        const QPointer<QWidget> dialog = dialog_;
+        while (!keys_->empty() && dialog != nullptr && dialog->isVisible()) {
+            const std::unique_ptr<QKeyEvent> key = std::move(keys_->front());
+            keys_->pop_front();
+            QWidget* target = dialog->focusWidget();
+            QCoreApplication::sendEvent(target != nullptr ? target : dialog.data(), key.get());
+        }
+    }
+    QPointer<QWidget> dialog_;
+    std::shared_ptr<Keys> keys_;
+};
 }  // namespace
 
 LoggingWindow::KeyHold::KeyHold(LoggingWindow& window) : window_(&window) {
@@ -103,17 +139,54 @@ bool LoggingWindow::letPendingEventsRun() {
 void LoggingWindow::replayHeldKeys() {
     // A new attempt holds keys again: these go with its keys, in the order they were typed.
     if (keyHolds_ > 0) return;
-    std::vector<std::unique_ptr<QKeyEvent>> keys;
-    keys.swap(heldKeys_);
-    if (unloaded()) return;
-    for (const auto& key : keys) {
+    if (unloaded()) {
+        heldKeys_.clear();
+        return;
+    }
+    const QPointer<LoggingWindow> self(this);
+    // One at a time from the front: an attempt started by one of them holds what comes next
+    // behind those still waiting here, and a dialog opened by one takes those after it.
+    while (!heldKeys_.empty() && keyHolds_ == 0) {
+        const std::unique_ptr<QKeyEvent> key = std::move(heldKeys_.front());
+        heldKeys_.erase(heldKeys_.begin());
         // Each key goes to the box of this window that has its focus when it comes, so a Tab
         // among them moves on. The keys were typed for this window: a click into another one
         // meanwhile (the CW window's text, say) must not key them there.
         QWidget* target = focusWidget();
         if (target == nullptr) target = this;
         QCoreApplication::sendEvent(target, key.get());
+        if (self == nullptr || self->unloaded()) return;
     }
+}
+
+void LoggingWindow::showModalTakingKeysTypedOn(Form& dialog) {
+    // Opened while an attempt holds keys (a click in its pause): those are the next contact's.
+    if (keyHolds_ > 0) {
+        dialog.ShowModal();
+        return;
+    }
+    auto keys = std::make_shared<KeysForDialog::Keys>();
+    {
+        // Keys queued behind the opening one, typed while the window was busy, would reach a
+        // window the dialog blocks, and be lost.
+        const KeyHold hold(*this);
+        if (!letPendingEventsRun()) return;
+        for (auto& key : heldKeys_) keys->push_back(std::move(key));
+        heldKeys_.clear();
+    }
+    // Taken by the dialog once it is active, so they reach the box that has its focus then.
+    QPointer<KeysForDialog> handing;
+    if (!keys->empty()) handing = new KeysForDialog(dialog, keys);
+    const QPointer<LoggingWindow> self(this);
+    dialog.ShowModal();
+    delete handing.data();
+    if (self == nullptr || keys->empty()) return;
+    // Typed after the key that closed the dialog: this window's again, before any held since.
+    heldKeys_.insert(heldKeys_.begin(), std::make_move_iterator(keys->begin()),
+                     std::make_move_iterator(keys->end()));
+    keys->clear();
+    QMetaObject::invokeMethod(
+        this, [this] { replayHeldKeys(); }, Qt::QueuedConnection);
 }
 
 Exchange LoggingWindow::exchange() const {

@@ -243,7 +243,7 @@ void LoggingWindow::mnuPrivileges_Click() { rig::ShowPrivileges(app_); }
 
 void LoggingWindow::mnuChangeCounty_Click() {
     FormSlot<frmCountyChange>& slot = app_.forms().countyChangeSlot();
-    slot.get().ShowModal();
+    showModalTakingKeysTypedOn(slot.get());
     if (frmCountyChange* w = slot.peek()) w->Unload();
     WriteQSOPref(app_.station(), platform().files);
     Label25->setCaption(app_.station().OwnCounty);

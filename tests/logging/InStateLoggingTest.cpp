@@ -10,6 +10,7 @@
 
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -576,9 +577,10 @@ TEST_F(InStateLoggingTest, BehindADupeOnlyItsExchangeGoesAndTheNextContactIsLogg
     };
     struct Case {
         const char* what;
-        std::vector<Burst> typed;
-        const char* stored;  // call/name/St-Prv-Country of what was logged, if anything
+        std::vector<Burst> typed;  // "\x0e" is Alt+N, the rover's Change County
+        const char* stored;        // call/name/St-Prv-Country of what was logged, if anything
         const char* callLeft;
+        const char* ownCounty = "AIT";  // afterwards, and sent with what was logged
     };
     const char* dupe = "k1abc bob ct\n";
     const std::vector<Case> cases = {
@@ -633,11 +635,45 @@ TEST_F(InStateLoggingTest, BehindADupeOnlyItsExchangeGoesAndTheNextContactIsLogg
          {{0, "k1abc "}, {900, "w2ppp "}, {1500 + 3300, "tom va\n"}},
          "",
          ""},
+        // The county's keys come before the dialog shows; they are typed for it all the same.
+        {"Change County 0.3 s after the dupe's Enter, the county at once, then the next",
+         {{0, dupe}, {1740, "\x0ehen\n"}, {4000, "w2mt max ri\n"}},
+         "W2MT/MAX/RI",
+         "",
+         "HEN"},
     };
     // The window system's clock runs on a base of its own.
     constexpr quint32 kStampBase = 7000000;
+    t.app().station().RoverFlag = 1;
+    w().mnuChangeCounty->setEnabled(true);
+    // A dialog still open once what its activation set off has run has lost the keys typed for
+    // it: it is closed, so the row fails rather than hangs.
+    class DialogCloser : public QObject {
+      protected:
+        bool eventFilter(QObject* watched, QEvent* e) override {
+            auto* dialog = qobject_cast<QWidget*>(watched);
+            if (e->type() != QEvent::WindowActivate || dialog == nullptr ||
+                dialog->windowModality() == Qt::NonModal) {
+                return false;
+            }
+            // Queued twice: after what the dialog's own handlers queue on the same event.
+            const auto check = [dialog = QPointer<QWidget>(dialog)] {
+                if (dialog == nullptr || !dialog->isVisible()) return;
+                ADD_FAILURE() << dialog->objectName().toStdString()
+                              << " stayed open for keys that never came";
+                dialog->hide();
+            };
+            QMetaObject::invokeMethod(
+                this,
+                [this, check] { QMetaObject::invokeMethod(this, check, Qt::QueuedConnection); },
+                Qt::QueuedConnection);
+            return false;
+        }
+    } closer;
+    qApp->installEventFilter(&closer);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        t.app().station().OwnCounty = QStringLiteral("AIT");
         const int count = t.app().log().QSOCount;
         // Each row starts on a whole second: the lock-out then ends 3 s after it.
         minute();
@@ -658,14 +694,19 @@ TEST_F(InStateLoggingTest, BehindADupeOnlyItsExchangeGoesAndTheNextContactIsLogg
                 }
                 Qt::Key code = static_cast<Qt::Key>(ch.toUpper().unicode());
                 QString text(ch);
+                Qt::KeyboardModifiers modifiers = Qt::NoModifier;
                 if (ch == QLatin1Char('\n')) {
                     code = Qt::Key_Return;
                     text = QStringLiteral("\r");
                 } else if (ch == QLatin1Char('\x1b')) {
                     code = Qt::Key_Escape;
+                } else if (ch == QLatin1Char('\x0e')) {
+                    code = Qt::Key_N;
+                    text = QStringLiteral("n");
+                    modifiers = Qt::AltModifier;
                 }
                 for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-                    auto* e = new QKeyEvent(type, code, Qt::NoModifier, text);
+                    auto* e = new QKeyEvent(type, code, modifiers, text);
                     e->setTimestamp(kStampBase + static_cast<quint32>(due));
                     QCoreApplication::postEvent(w().windowHandle(), e);
                 }
@@ -673,12 +714,20 @@ TEST_F(InStateLoggingTest, BehindADupeOnlyItsExchangeGoesAndTheNextContactIsLogg
             }
         }
         for (int i = 0; i < 8; ++i) settle();
+        if (QApplication::activeWindow() == nullptr) {
+            // Given back by the window manager once a dialog has gone; the offscreen platform
+            // has none.
+            w().activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&w()));
+        }
 
         QStringList logged;
         for (int r = count + 1; r <= t.app().log().QSOCount; ++r) {
             const QSORecord& q = t.app().log()[r];
             logged << q.Call + QLatin1Char('/') + q.NameRcvd + QLatin1Char('/') + q.SPC;
+            EXPECT_EQ(q.CountySent.toStdString(), c.ownCounty);
         }
+        EXPECT_EQ(t.app().station().OwnCounty.toStdString(), c.ownCounty);
         EXPECT_EQ(logged.join(QLatin1Char('|')).toStdString(), c.stored);
         QStringList boxes;
         for (TextBox* box : {w().txtCall, w().txtRSTR, w().txtCntry, w().txtSec}) {
@@ -688,6 +737,7 @@ TEST_F(InStateLoggingTest, BehindADupeOnlyItsExchangeGoesAndTheNextContactIsLogg
         EXPECT_EQ(QApplication::focusWidget(), w().txtCall);
         key(Qt::Key_Escape);
     }
+    qApp->removeEventFilter(&closer);
     EXPECT_EQ(t.readFile(QStringLiteral("log.txt")).count('\n'), t.app().log().QSOCount);
 }
 

@@ -53,8 +53,15 @@ class CountyChangeTest : public LoggingFixture {
     void whileOpen(FormSlot<F>& slot, const std::function<void()>& open,
                    const std::function<void(F&)>& body) {
         bool ran = false;
-        QTimer::singleShot(0, [&] {
+        // The logging window lets what waits run before it shows the dialog (the keys typed
+        // for it among them): the body waits for the dialog, while this opening lasts.
+        QObject opening;
+        std::function<void()> whenShown = [&] {
             F* d = slot.peek();
+            if (d != nullptr && !d->isVisible() && !d->unloaded()) {
+                QTimer::singleShot(0, &opening, whenShown);
+                return;
+            }
             EXPECT_NE(d, nullptr);
             if (d) {
                 EXPECT_TRUE(QTest::qWaitForWindowActive(d));
@@ -63,7 +70,8 @@ class CountyChangeTest : public LoggingFixture {
                 ran = true;
                 if (d->isVisible()) d->Hide();  // a failed expectation must not hang the test
             }
-        });
+        };
+        QTimer::singleShot(0, &opening, whenShown);
         open();
         EXPECT_TRUE(ran);
     }
