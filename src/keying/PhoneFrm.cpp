@@ -336,14 +336,16 @@ bool PhoneFrm::StopPlayback() {
     const bool busy = MMControl1->Mode() == mci::kPlaying || PushToTalkUp() || waiting;
     if (!busy) return false;
     ++play_;
-    if (MMControl1->Mode() == mci::kPlaying || waiting)
-        MMControl1->setCommand(QStringLiteral("Stop"));
-    // Released now rather than at the next tick: the transmitter is the operator's again the
-    // moment Esc is pressed. No repeat is armed for a message that was stopped, and one still
-    // waiting for its lead never starts.
+    // Switched off before the player is told: the sound system's stop lets events run, and a
+    // settle still armed would key push-to-talk inside it, for this play. No repeat is armed for
+    // a message that was stopped, and one still waiting for its lead never starts.
     Timer1->setEnabled(false);
     lead_.setEnabled(false);
     settle_.setEnabled(false);
+    const bool playing = MMControl1->Mode() == mci::kPlaying;
+    if (playing || waiting) MMControl1->setCommand(QStringLiteral("Stop"));
+    // Released now rather than at the next tick: the transmitter is the operator's again the
+    // moment Esc is pressed.
     dropPushToTalk();
     return true;
 }

@@ -3,6 +3,7 @@
 // the sink's monitor to see what came out and when. Qt's audio connects to one server for the
 // whole process, so the suite shares one server, started before its first test and named before
 // Qt's audio first looks for one; this program is its own test entry.
+#include "XKeyboard.h"
 #include "keying/PhoneFrm.h"
 #include "logging/LoggingFixture.h"
 #include "logging/Outfrm.h"
@@ -15,11 +16,13 @@
 #include <QAudioDevice>
 #include <QAudioSink>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMediaDevices>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -447,6 +450,9 @@ class RealVoiceKeyer : public test::LoggingFixture {
   protected:
     void SetUp() override {
         if (!sharedServer().ready()) GTEST_SKIP() << sharedServer().reason().toStdString();
+        openPhoneWindow();
+    }
+    void openPhoneWindow() {
         writeLog({});
         window_ = &openOut();  // phone mode
         PhoneFrm& ph = t.app().forms().PhoneFrm();
@@ -579,6 +585,217 @@ TEST_F(RealVoiceKeyer, EscTypedDuringALongFreezeNeverKeysTheTransmitter) {
     }
 }
 
+// An X server of the test's own, on a display it picks itself; up within ten seconds or not at
+// all.
+class XServer {
+  public:
+    XServer() {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty()) {
+            reason_ = QStringLiteral("Xvfb is not installed");
+            return;
+        }
+        server_.setStandardErrorFile(QProcess::nullDevice());
+        // It writes the display it took to the descriptor named, once it takes connections.
+        server_.start(
+            xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                   QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                   QStringLiteral("1280x1024x24")});
+        QByteArray said;
+        (void)QTest::qWaitFor(
+            [&] {
+                said += server_.readAllStandardOutput();
+                return said.contains('\n') || server_.state() == QProcess::NotRunning;
+            },
+            10000);
+        if (!said.contains('\n')) {
+            reason_ = QStringLiteral("Xvfb did not come up");
+            return;
+        }
+        display_ = QStringLiteral(":") + QString::fromLatin1(said.trimmed());
+    }
+    ~XServer() {
+        if (server_.state() == QProcess::NotRunning) return;
+        server_.terminate();
+        if (!server_.waitForFinished(3000)) {
+            server_.kill();
+            server_.waitForFinished(3000);
+        }
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    bool ready() const { return !display_.isEmpty(); }
+    const QString& display() const { return display_; }
+    const QString& reason() const { return reason_; }
+
+  private:
+    QProcess server_;
+    QString display_, reason_;
+};
+
+// Says a line to the parent at once.
+void say(const QByteArray& what) {
+    std::printf("%s\n", what.constData());
+    std::fflush(stdout);
+}
+
+// The sound server's connection made, as by a program that has played before.
+void connectToTheSoundServer() {
+    QAudioFormat format;
+    format.setSampleRate(8000);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    QAudioSink warm(QMediaDevices::defaultAudioOutput(), format);
+    if (!warm.start()) say("no sound device");
+    warm.stop();
+}
+
+// Set in the child of the X server test.
+const char* const kXChildVariable = "QUILLFEN_X_CHILD";
+
+// The voice keyer's logging window on the X server its parent started, for the parent below:
+// the keys come from the X server, typed by the parent, and the window runs its own event loop
+// with the program's clock going with real time (a freeze not counted: the window's own timers
+// start after it). It says each key as it reaches the window and each push-to-talk change, with
+// when, on the clock the parent reads too. Disabled: only the parent runs it.
+class RealVoiceKeyerOnX : public RealVoiceKeyer {
+  protected:
+    void SetUp() override {
+        if (!qEnvironmentVariableIsSet(kXChildVariable)) GTEST_SKIP() << "run by its parent";
+        openPhoneWindow();
+    }
+};
+
+TEST_F(RealVoiceKeyerOnX, DISABLED_SaysEachKeyAndEachPushToTalkChange) {
+    const auto stamped = [](const char* what) {
+        say(QByteArray(what) + ' ' + QByteArray::number(nowMs(), 'f', 1));
+    };
+    t.keying().afterSet = [&](size_t i) {
+        stamped(t.keying().changes()[i].down() ? "keyed" : "dropped");
+    };
+    // Connected before the server stops, as a program that has played before is.
+    connectToTheSoundServer();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+    class KeyWatch : public QObject {
+      public:
+        KeyWatch(QWindow* window, std::function<void(const char*)> said)
+            : window_(window), said_(std::move(said)) {}
+        bool eventFilter(QObject* watched, QEvent* e) override {
+            if (watched == window_ && e->type() == QEvent::KeyPress) {
+                const int key = static_cast<QKeyEvent*>(e)->key();
+                if (key == Qt::Key_F1) said_("key F1");
+                if (key == Qt::Key_Escape) said_("key Escape");
+            }
+            return false;
+        }
+
+      private:
+        QWindow* window_;
+        std::function<void(const char*)> said_;
+    } watch(window_->windowHandle(), stamped);
+    qApp->installEventFilter(&watch);
+    QElapsedTimer real;
+    real.start();
+    qint64 last = 0;
+    QTimer pump;
+    pump.setInterval(1);
+    QObject::connect(&pump, &QTimer::timeout, [&] {
+        const qint64 now = real.elapsed();
+        t.clock().advance(std::min<qint64>(now - last, 5));
+        last = now;
+    });
+    pump.start();
+    QEventLoop loop;
+    QSocketNotifier told(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&told, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    say("ready");
+    loop.exec();
+    qApp->removeEventFilter(&watch);
+    say(t.app().forms().PhoneFrm().PushToTalkUp() ? "still keyed" : "done");
+}
+
+// Esc typed on a real X server while the sound server stands still at F1: the window is frozen
+// in the start of the sound device, and the Esc waits in the window system until the server
+// comes back, 4 to 8 s later. However long, it stops the message before push-to-talk goes up:
+// the transmitter is never keyed, not for a millisecond, and nothing is heard. The window runs
+// in a child on an X server of the test's own; the keys are typed through the X server's test
+// extension, as a keyboard's reach the window.
+// Three tries: before the mend about one in three keyed the transmitter for under a millisecond.
+TEST_F(RealWavePlayer, EscTypedOnAnXServerDuringAFreezeNeverKeysTheTransmitter) {
+    XServer x;
+    if (!x.ready()) GTEST_SKIP() << x.reason().toStdString();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), x.display());
+    env.insert(QStringLiteral("QUILLFEN_TEST_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("PULSE_SERVER"), server().address());
+    env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
+    env.insert(QString::fromLatin1(kXChildVariable), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=RealVoiceKeyerOnX.*")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    QByteArray said;
+    const auto hear = [&] { said += child.readAllStandardOutput(); };
+    const auto waitToSay = [&](const QByteArray& what, int ms) {
+        return QTest::qWaitFor(
+                   [&] {
+                       hear();
+                       return said.contains(what + '\n') || child.state() == QProcess::NotRunning;
+                   },
+                   ms) &&
+               said.contains(what + '\n');
+    };
+    const auto pause = [&](double untilMs) {
+        while (nowMs() < untilMs) {
+            hear();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    };
+    ASSERT_TRUE(waitToSay("ready", 30000)) << said.constData();
+    test::XKeyboard keyboard(x.display().toStdString());
+    ASSERT_TRUE(keyboard.connected());
+    MonitorWatch monitor(server().address());
+    ASSERT_TRUE(monitor.delivering());
+    const struct {
+        double stoppedBeforeF1, escAt, resumedAt;  // ms, from F1
+    } tries[] = {{400, 1700, 4200}, {300, 3300, 7700}, {500, 2500, 6000}};
+    std::vector<double> resumes;
+    for (const auto& r : tries) {
+        sharedServer().signal(SIGSTOP);
+        pause(nowMs() + r.stoppedBeforeF1);
+        const double f1 = nowMs();
+        keyboard.type(test::XKeyboard::Key::F1);
+        pause(f1 + r.escAt);
+        keyboard.type(test::XKeyboard::Key::Escape);
+        pause(f1 + r.resumedAt);
+        resumes.push_back(nowMs());
+        sharedServer().signal(SIGCONT);
+        // What would have played, had the Esc been lost.
+        pause(nowMs() + 1500);
+    }
+    child.write("end\n");
+    EXPECT_TRUE(waitToSay("done", 10000)) << said.constData();
+    if (child.state() != QProcess::NotRunning) {
+        child.kill();
+        child.waitForFinished(5000);
+    }
+    // Each Esc reached the window only once the server was back: the window had been frozen.
+    std::vector<double> escapes;
+    for (const QByteArray& line : said.split('\n')) {
+        if (line.startsWith("key Escape ")) escapes.push_back(line.mid(11).toDouble());
+    }
+    ASSERT_EQ(escapes.size(), resumes.size()) << said.constData();
+    for (size_t i = 0; i < escapes.size(); ++i) EXPECT_GE(escapes[i], resumes[i] - 5);
+    EXPECT_EQ(said.count("key F1 "), static_cast<qsizetype>(resumes.size()));
+    EXPECT_FALSE(said.contains("keyed ")) << said.constData();
+    EXPECT_LT(monitor.firstSoundMs(), 0) << "the message was heard";
+}
+
 // The voice keyer in a process of its own, for the parent below: it connects to the sound
 // server, says "ready", keys F1 when a line arrives on its input, and says each push-to-talk
 // change and when F1 returned. Disabled: only the parent runs it.
@@ -592,23 +809,11 @@ TEST(RealVoiceKeyerChild, DISABLED_KeysF1WhenToldAndSaysWhatItKeyed) {
     ph.Text1->setText(t.path(QStringLiteral("cq.wav")));
     ph.Text10->setText(QStringLiteral("0"));
     ph.Option3->setValue(true);
-    auto say = [](const char* what) {
-        std::printf("%s\n", what);
-        std::fflush(stdout);
-    };
     t.keying().afterSet = [&](size_t i) {
         say(t.keying().changes()[i].down() ? "keyed" : "dropped");
     };
     // Connected before the server stops, as a program that has played before is.
-    {
-        QAudioFormat format;
-        format.setSampleRate(8000);
-        format.setChannelCount(1);
-        format.setSampleFormat(QAudioFormat::Int16);
-        QAudioSink warm(QMediaDevices::defaultAudioOutput(), format);
-        if (!warm.start()) say("no sound device");
-        warm.stop();
-    }
+    connectToTheSoundServer();
     say("ready");
     std::string line;
     std::getline(std::cin, line);

@@ -62,8 +62,10 @@ int exitCodeAfterRun(int runResult, const std::vector<std::string>& skipped, boo
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Before the QApplication exists, or the platform plugin is chosen for us.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Before the QApplication exists, or the platform plugin is chosen for us. A test that needs
+    // a real X server starts one and runs its window side in a child on it (xcb).
+    const QByteArray platform = qgetenv("QUILLFEN_TEST_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
     qputenv("QT_FONT_DPI", "96");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
