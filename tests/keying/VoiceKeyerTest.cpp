@@ -192,10 +192,13 @@ TEST_F(VoiceKeyerTest, WhileTheSoundDeviceStartsOrFailsTheTransmitterIsNotKeyedF
         bool fails;
         bool esc;
         int beeps;
+        bool stopRunsEvents = false;  // the time a real stop takes, the settle falling due in it
     } cases[] = {
         {"the device does not start", true, false, 1},
         {"Esc while it starts", false, true, 0},
         {"the device does not start, and Esc", true, true, 1},
+        {"Esc while it starts, the settle falling due as the sound system stops", false, true, 0,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -203,6 +206,9 @@ TEST_F(VoiceKeyerTest, WhileTheSoundDeviceStartsOrFailsTheTransmitterIsNotKeyedF
         t.sound().clear();
         const int beeps = t.beeper().count();
         t.sound().setDeviceFails(c.fails);
+        std::function<void()> stopping;
+        if (c.stopRunsEvents) stopping = [this] { t.clock().advance(2 * PhoneFrm::kSettleMs); };
+        t.sound().setDuringStop(stopping);
         t.sound().setStartDelayMs(2000, c.esc ? std::function<void()>(typeEsc) : nullptr);
         QTest::keyClick(w.txtCall, Qt::Key_F1);
         // Nothing was keyed while the device was readied, whatever comes after.
@@ -223,6 +229,7 @@ TEST_F(VoiceKeyerTest, WhileTheSoundDeviceStartsOrFailsTheTransmitterIsNotKeyedF
         t.app().run().VoiceRepeatActive = 0;
     }
     // A device that starts again plays again.
+    t.sound().setDuringStop(nullptr);
     t.sound().setDeviceFails(false);
     t.sound().setStartDelayMs(0);
     key(Qt::Key_F1);

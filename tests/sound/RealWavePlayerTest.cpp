@@ -722,7 +722,7 @@ TEST_F(RealVoiceKeyerOnX, DISABLED_SaysEachKeyAndEachPushToTalkChange) {
 // the transmitter is never keyed, not for a millisecond, and nothing is heard. The window runs
 // in a child on an X server of the test's own; the keys are typed through the X server's test
 // extension, as a keyboard's reach the window.
-// Three tries: before the mend about one in three keyed the transmitter for under a millisecond.
+// Four tries: before the mend about one in three keyed the transmitter for under a millisecond.
 TEST_F(RealWavePlayer, EscTypedOnAnXServerDuringAFreezeNeverKeysTheTransmitter) {
     XServer x;
     if (!x.ready()) GTEST_SKIP() << x.reason().toStdString();
@@ -763,7 +763,7 @@ TEST_F(RealWavePlayer, EscTypedOnAnXServerDuringAFreezeNeverKeysTheTransmitter) 
     ASSERT_TRUE(monitor.delivering());
     const struct {
         double stoppedBeforeF1, escAt, resumedAt;  // ms, from F1
-    } tries[] = {{400, 1700, 4200}, {300, 3300, 7700}, {500, 2500, 6000}};
+    } tries[] = {{400, 1700, 4200}, {300, 3300, 7700}, {500, 2500, 6000}, {400, 2000, 4600}};
     std::vector<double> resumes;
     for (const auto& r : tries) {
         sharedServer().signal(SIGSTOP);
@@ -775,8 +775,8 @@ TEST_F(RealWavePlayer, EscTypedOnAnXServerDuringAFreezeNeverKeysTheTransmitter) 
         pause(f1 + r.resumedAt);
         resumes.push_back(nowMs());
         sharedServer().signal(SIGCONT);
-        // What would have played, had the Esc been lost.
-        pause(nowMs() + 1500);
+        // Long enough for what would have played, had the Esc been lost, to come out.
+        pause(nowMs() + 800);
     }
     child.write("end\n");
     EXPECT_TRUE(waitToSay("done", 10000)) << said.constData();

@@ -45,6 +45,9 @@ class SilentWavePlayers : public WavePlayers {
         startDelayMs_ = ms;
         during_ = std::move(during);
     }
+    // Stopping a sound, or a readied device, runs `during` first: the sound system's stop lets
+    // events run, and time pass, as Qt's does.
+    void setDuringStop(std::function<void()> during) { duringStop_ = std::move(during); }
     // The device cannot be readied from now on (no sound system, a server gone).
     void setDeviceFails(bool fails) { deviceFails_ = fails; }
     // How often a device was readied, and the clock at the last time one was.
@@ -72,6 +75,7 @@ class SilentWavePlayers : public WavePlayers {
             current_ = static_cast<int>(owner_.sounds_.size()) - 1;
         }
         void stopSound() override {
+            if (owner_.duringStop_) owner_.duringStop_();
             if (current_ < 0) return;
             Sound& s = owner_.sounds_[static_cast<size_t>(current_)];
             s.endMs = std::min(s.endMs, clock().tickMs());
@@ -87,7 +91,7 @@ class SilentWavePlayers : public WavePlayers {
     Clock& clock_;
     int created_ = 0;
     qint64 startDelayMs_ = 0;
-    std::function<void()> during_;
+    std::function<void()> during_, duringStop_;
     bool deviceFails_ = false;
     int cues_ = 0;
     qint64 lastCuedMs_ = -1;
