@@ -250,22 +250,22 @@ void LoggingWindow::mnuChangeCounty_Click() {
 }
 
 void LoggingWindow::mnuMap_Click() {
-    app_.forms().CountyMapMN().ShowModal();
+    showModalTakingKeysTypedOn(app_.forms().CountyMapMN());
     if (CountyMapMN* w = app_.forms().countyMapSlot().peek()) w->Unload();
 }
 
 void LoggingWindow::mnuGraph_Click() {
-    app_.forms().GraphQSO().ShowModal();
+    showModalTakingKeysTypedOn(app_.forms().GraphQSO());
     if (GraphQSO* w = app_.forms().graphSlot().peek()) w->Unload();
 }
 
 void LoggingWindow::mnuCountyList_Click() {
-    app_.forms().frmCountyList().ShowModal();
+    showModalTakingKeysTypedOn(app_.forms().frmCountyList());
     if (frmCountyList* w = app_.forms().countyListSlot().peek()) w->Unload();
 }
 
 void LoggingWindow::mnuHelp_Click() {
-    app_.forms().Form5().ShowModal();
+    showModalTakingKeysTypedOn(app_.forms().Form5());
     if (Form5* w = app_.forms().form5Slot().peek()) w->Unload();
 }
 

@@ -39,12 +39,19 @@ class MenusTest : public LoggingFixture {
     }
     QString lastTitle() { return t.dialogs().messages().back().title; }
     // Runs `whileOpen` inside the modal display that the menu command starts.
+    // Once the window the item opens stands modal: the logging window lets what waits run
+    // before it shows one (the keys typed for it among them).
     void whileModal(MenuItem* item, const std::function<void()>& whileOpen) {
         bool ran = false;
-        QTimer::singleShot(0, [&] {
+        QTimer poll;
+        poll.setInterval(0);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (QApplication::activeModalWidget() == nullptr) return;
+            poll.stop();
             whileOpen();
             ran = true;
         });
+        poll.start();
         item->action()->trigger();
         EXPECT_TRUE(ran);
     }
