@@ -504,6 +504,9 @@ void RigControlfrm::test(const QString& firstStepModel) {
         const auto row = rig::FindRigModel(model);
         const bool exchangeFiles = row && row->port == rig::PortUse::ExchangeFiles;
         line_.start(row && rig::AnswersByLayout(*row));
+        // A new run pairs nothing from before: the mode was cleared above.
+        halfPair_ = HalfPair{};
+        halfPair_.epoch = line_.epoch();
         if (!exchangeFiles) OpenRigPort();
         if (comComm1->PortOpen() || exchangeFiles) {
             tmrGetData_Timer();

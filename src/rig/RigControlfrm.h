@@ -142,6 +142,19 @@ class RigControlfrm : public Form {
     };
     std::vector<RefusedQuery> refusedQueries_;
 
+    // The models that read one value an exchange: after a command a reading is handed on only
+    // once both values were read since, so the new frequency never goes out with the old mode.
+    struct HalfPair {
+        int epoch = 0;
+        bool paired = true;
+        rig::CatReading held;
+        qint64 heldAskedAt = 0;  // when the older of the two was asked
+        bool askingFrequency = false, askingMode = false;
+    };
+    HalfPair halfPair_;
+    // Whether the reading is held back as half of a pair not yet whole; fills it in once whole.
+    bool holdHalfPair(rig::LineReading& read, const rig::RigModelRow* row);
+
     App& app_;
     rig::RigLine line_;
 };

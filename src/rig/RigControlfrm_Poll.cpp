@@ -133,12 +133,15 @@ void RigControlfrm::sendTick(const rig::RigModelRow* row) {
         if (const auto bytes = pairsToSend(q, p)) out(*bytes, frequency);
     };
     auto alternate = [&](auto sendOne) {
+        const size_t before = questions.size();
         if (FrequencyQueried == 0) {
             sendOne(f, true);
             FrequencyQueried = 1;
+            halfPair_.askingFrequency = questions.size() > before;
         } else {
             sendOne(m, false);
             FrequencyQueried = 0;
+            halfPair_.askingMode = questions.size() > before;
         }
     };
     switch (style) {
@@ -205,7 +208,34 @@ void RigControlfrm::receiveTick(const rig::RigModelRow* row) {
     show(reply);
 }
 
-void RigControlfrm::handOn(const rig::LineReading& read) {
+bool RigControlfrm::holdHalfPair(rig::LineReading& read, const rig::RigModelRow* row) {
+    const bool oneValue = row && (row->query == QueryStyle::HexPairsAlternate6 ||
+                                  row->query == QueryStyle::HexPairsAlternate3 ||
+                                  row->query == QueryStyle::TextAlternate);
+    // Only while both are asked: a string that never goes out would hold every reading.
+    if (!oneValue || !halfPair_.askingFrequency || !halfPair_.askingMode) return false;
+    HalfPair& p = halfPair_;
+    if (read.epoch != p.epoch) {
+        p.epoch = read.epoch;
+        p.paired = false;
+        p.held = {};
+    }
+    if (p.paired) return false;
+    if (!p.held.frequency && !p.held.mode) p.heldAskedAt = read.askedAt;
+    if (read.reading.frequency) p.held.frequency = read.reading.frequency;
+    if (read.reading.mode) p.held.mode = read.reading.mode;
+    if (!p.held.frequency || !p.held.mode) return true;
+    p.paired = true;
+    read.reading.frequency = p.held.frequency;
+    read.reading.mode = p.held.mode;
+    // The pair is as old as its older half.
+    read.askedAt = p.heldAskedAt;
+    return false;
+}
+
+void RigControlfrm::handOn(const rig::LineReading& given) {
+    rig::LineReading read = given;
+    if (holdHalfPair(read, rig::FindRigModel(app_.station().RigModel))) return;
     if (onReading) onReading(read);
     store(read.reading);
     show(read.reply);

@@ -30,7 +30,9 @@ bool LedgerEntry::fixedLayout() const {
 }
 
 bool LedgerEntry::silent() const {
-    if (!line.isEmpty() || begun >= 0) return false;
+    // An echoing interface's copy of the query is no word from the rig.
+    const bool echoOnly = line.isEmpty() || query.startsWith(line);
+    if (!echoOnly || begun >= 0) return false;
     return std::none_of(asked.begin(), asked.end(),
                         [](const Expected& e) { return e.answer.has_value(); });
 }
@@ -74,11 +76,18 @@ qint64 RigLedger::lastChanceOf(const LedgerEntry& e) {
     return e.askedAt + 2 * questions * (RigTiming::kLongestWaitMs + kLostMarginMs);
 }
 
-int RigLedger::expire(qint64 now) {
+bool RigLedger::settled(const LedgerEntry& e, qint64 now, std::optional<qint64> promptMs) {
+    // A prompt rig answers what waited behind an answer within its usual time of it: where
+    // nothing came by then, the answer taken by the earlier entry was this one's.
+    return e.shadowed && promptMs && e.silent() && now >= e.shadowedAt + *promptMs + kLostMarginMs;
+}
+
+int RigLedger::expire(qint64 now, std::optional<qint64> promptMs) {
     const size_t before = owed_.size();
     std::erase_if(owed_, [&](const LedgerEntry& e) {
         // Whatever comes (reports that look like its answers included), never past this.
         if (now >= lastChanceOf(e)) return true;
+        if (settled(e, now, promptMs)) return true;
         if (now < boundOf(e)) return false;
         // An answer still coming is its, unless it stopped.
         const bool coming = !e.silent() && now - e.grewAt < kQuietMs;
@@ -105,7 +114,10 @@ void RigLedger::taken(LedgerEntry& by, const AnswerPattern& kind, qint64 now, bo
     auto shadow = [&](LedgerEntry& later) {
         if (later.askedAt < by.askedAt || &later == &by) return;
         later.dueFrom = std::max(later.dueFrom, now);
-        if (asks(later, kind)) later.shadowed = true;
+        if (asks(later, kind)) {
+            later.shadowed = true;
+            later.shadowedAt = now;
+        }
     };
     for (LedgerEntry& e : owed_) shadow(e);
     if (current_) shadow(*current_);
@@ -126,6 +138,7 @@ bool RigLedger::laterThan(const LedgerEntry& e) const {
 
 void RigLedger::answered(LedgerEntry e, qint64 now, RigTiming& timing,
                          std::optional<qint64> latency) {
+    ++completed_;
     // The rig begins on what waited behind this answer now at the earliest.
     for (LedgerEntry& later : owed_)
         if (later.askedAt >= e.askedAt) later.dueFrom = std::max(later.dueFrom, now);
@@ -145,9 +158,14 @@ std::vector<LedgerEntry> RigLedger::takeAnswered() {
 
 bool RigLedger::showsTune(const LedgerEntry& owed, const Expected& question,
                           const QByteArray& answer) const {
-    if (owed.epoch == epoch_ || tunedToMhz_ <= 0 || !question.decoder) return false;
+    return owed.epoch != epoch_ && carriesTune(owed, question, answer);
+}
+
+bool RigLedger::carriesTune(const LedgerEntry& e, const Expected& question,
+                            const QByteArray& answer) const {
+    if (tunedToMhz_ <= 0 || !question.decoder) return false;
     if (lastReadMhz_ > 0 && sameFrequency(lastReadMhz_, tunedToMhz_)) return false;
-    const CatReading r = question.decoder(answer, owed.queries);
+    const CatReading r = question.decoder(answer, e.queries);
     return r.frequency && !r.impossible && sameFrequency(*r.frequency, tunedToMhz_);
 }
 

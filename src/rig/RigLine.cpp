@@ -41,30 +41,56 @@ void RigLine::reset(bool keepPhase, bool keepCommands) {
     // What the rig still owes comes all the same, in its turn, and it is not asked more
     // meanwhile: the exchange in flight is owed from now on. Only a device gone owes nothing.
     ledger_.giveUp();
+    // What has come and not yet been looked at goes with the flush below: the owed answers in
+    // it are taken first, so an exchange whose answer was flushed is not owed on, to take the
+    // next query's answer in its place. Nothing is handed on from them.
+    if (keepPhase && port_ && port_->PortOpen()) {
+        try {
+            const LineLook l = look();
+            if (!l.came.isEmpty()) reader_->flushing(l);
+        } catch (const Error&) {
+        }
+        (void)ledger_.takeAnswered();
+    }
+    // An answer begun goes with the flush below: what comes of it after is no answer, and its
+    // exchange can never be whole.
+    reader_->dropBegun();
     commandEcho_.clear();
     if (!keepPhase) ledger_.clear();
     // A rig found slow before is no reason to wait long now: what it still owes holds the
-    // poll as long as it may come.
-    timing_.reset();
+    // poll as long as it may come. How prompt it was is kept for the same rig on the same
+    // port; a device gone or a new one tells nothing of it.
+    if (keepPhase)
+        timing_.restart();
+    else
+        timing_.reset();
     if (!keepCommands) {
         // A new start (End Test, a model change): what was asked before is read as nothing.
         ledger_.commandWritten();
         queue_.clear();
     }
     if (keepPhase && reading) ledger_.current() = LedgerEntry{};
+    // The block length the rig was seen to send is its own still, on the same port.
+    const int learnt = keepPhase ? reader_->learntLength() : 0;
     reader_ = MakeReader(reader_->fixedLayout(), ledger_, timing_);
+    reader_->keepLearnt(learnt);
     askedSinceHeard_.reset();
     silenceTold_ = false;
+    lastProgressAt_ = clock_.tickMs();
     if (port_) port_->discardInput();
 }
 
 void RigLine::start(bool fixedLayout) {
+    const int learnt = reader_->learntLength();
     reader_ = MakeReader(fixedLayout, ledger_, timing_);
-    reader_->start(clock_.tickMs());
+    reader_->keepLearnt(learnt);
+    reader_->start(clock_.tickMs(), false);
+    lastProgressAt_ = clock_.tickMs();
 }
 
 void RigLine::say(const QByteArray& bytes) {
     port_->write(bytes);
+    lastWroteNoQuery_ = true;
     // An echoing interface sends these back too: they are no reply.
     commandEcho_ = bytes;
 }
@@ -92,7 +118,8 @@ LineLook RigLine::look() {
             commandEcho_.clear();
         }
     }
-    ledger_.expire(l.now);
+    if (!l.came.isEmpty()) lastCameAt_ = l.now;
+    ledger_.expire(l.now, timing_.promptWithin());
     return l;
 }
 
@@ -111,6 +138,9 @@ void RigLine::collectAnswered() {
 bool RigLine::decode(const LedgerEntry& done, LineReading& r) {
     r = LineReading{};
     r.askedAt = done.askedAt;
+    r.epoch = done.epoch;
+    // Answers that could not be told from a report beside them read nothing.
+    if (done.spoiled) return false;
     for (const Expected& a : done.asked) {
         if (!a.answer) return false;
         r.reply += *a.answer;
@@ -137,12 +167,38 @@ bool RigLine::takeReady(LineReading& out) {
     if (!ready_) return false;
     out = std::move(*ready_);
     ready_.reset();
+    lastProgressAt_ = clock_.tickMs();
     if (out.reading.frequency) ledger_.read(*out.reading.frequency);
+    return true;
+}
+
+bool RigLine::startAfreshIfLost() {
+    // The backstop: a line that keeps bringing bytes but no reading for longer than two
+    // exchanges of the slowest rig has lost its place, whatever the reason. Everything held and
+    // owed goes, as at a new Test; nothing is said, since the rig is plainly there.
+    const qint64 now = clock_.tickMs();
+    // An owed exchange answered whole shows the line in step, read or not (from before a
+    // command, say).
+    if (ledger_.completed() != completedSeen_) {
+        completedSeen_ = ledger_.completed();
+        lastProgressAt_ = now;
+    }
+    if (now - lastProgressAt_ <= kBackstopMs || lastCameAt_ <= lastProgressAt_) return false;
+    const bool fixed = reader_->fixedLayout();
+    ledger_.clear();
+    timing_.reset();
+    ready_.reset();
+    commandEcho_.clear();
+    reader_ = MakeReader(fixed, ledger_, timing_);
+    reader_->start(now, true);
+    lastProgressAt_ = now;
+    if (port_ && port_->PortOpen()) port_->discardInput();
     return true;
 }
 
 bool RigLine::mayAsk() {
     if (ledger_.current() || !queue_.empty()) return false;
+    startAfreshIfLost();
     const LineLook l = look();
     const bool may = reader_->mayAsk(l);
     collectAnswered();
@@ -162,6 +218,12 @@ void RigLine::ask(const std::vector<Question>& questions, const CatQueries& quer
     if (!askedSinceHeard_) askedSinceHeard_ = e.askedAt;
     lastLookAt_ = e.askedAt;
     int sent = 0;
+    // What is still going out is no query (the wake-up, a command): nothing is awaited.
+    if (!write && lastWroteNoQuery_) {
+        ledger_.asked(std::move(e));
+        return;
+    }
+    if (write) lastWroteNoQuery_ = false;
     for (const Question& q : questions) {
         if (q.bytes.isEmpty()) continue;
         if (write) port_->write(q.bytes);
@@ -179,6 +241,7 @@ void RigLine::ask(const std::vector<Question>& questions, const CatQueries& quer
 }
 
 RigLine::Outcome RigLine::receive(LineReading& out) {
+    if (startAfreshIfLost()) return Outcome::Nothing;
     auto& current = ledger_.current();
     if (!current) return Outcome::Nothing;
     if (current->asked.empty()) {
@@ -198,7 +261,9 @@ RigLine::Outcome RigLine::receive(LineReading& out) {
         ready_.reset();
         if (!queue_.empty()) {
             // A command waits: the rig is about to leave what this read, and handed on after
-            // the command it would take the logging window back.
+            // the command it would take the logging window back. The line is in step all the
+            // same.
+            lastProgressAt_ = l.now;
             reader_->readEnded(l.now, done, ReadEnd::CommandWaiting);
             o = Outcome::Dropped;
         } else {
@@ -245,7 +310,9 @@ bool RigLine::freeForCommand() {
 
 void RigLine::written(const LineCommand& c) {
     port_->write(c.bytes);
-    commandEcho_ = c.bytes;
+    lastWroteNoQuery_ = true;
+    // Commands written back to back are echoed back to back: a look may find both echoes.
+    commandEcho_ += c.bytes;
     ledger_.commandWritten(c.tunedToMhz);
     reader_->afterCommand(clock_.tickMs());
 }

@@ -45,6 +45,7 @@ struct LineReading {
     CatReading reading;
     QByteArray reply;    // the answers read, in the order asked
     qint64 askedAt = 0;  // when the exchange it is read as was written
+    int epoch = 0;       // commands written before it was asked
 };
 
 class RigLine {
@@ -57,6 +58,11 @@ class RigLine {
     static constexpr size_t kLateKept = RigLedger::kOwedKept;
     static constexpr size_t kQueueLimit = CommandQueue::kLimit;
     static constexpr qint64 kDrainBoundMs = CommandQueue::kDrainBoundMs;
+    // Two exchanges of the slowest rig: two questions each, each answered the longest an answer
+    // takes, with the room for its bytes. No owed exchange lasts longer (its last chance), so
+    // nothing the line holds outlasts a start afresh.
+    static constexpr qint64 kBackstopMs =
+        2 * 2 * (RigTiming::kLongestWaitMs + RigLedger::kLostMarginMs);
 
     using Outcome = LineOutcome;
 
@@ -113,6 +119,8 @@ class RigLine {
     void start(bool fixedLayout);
 
     qint64 waitMs() const { return timing_.waitMs(); }
+    // Commands written so far, as a reading's `epoch` counts them.
+    int epoch() const { return ledger_.epoch(); }
     // The shorter block length learnt for a rig whose status blocks are its model's other
     // length; 0 when none.
     int learntLength() const { return reader_->learntLength(); }
@@ -123,6 +131,8 @@ class RigLine {
     LineLook look();
     void collectAnswered();
     bool decode(const LedgerEntry& done, LineReading& r);
+    // Starts afresh where the line brought bytes but no reading past the backstop; true then.
+    bool startAfreshIfLost();
     void useReader(bool fixedLayout);
     // Ends the exchange in flight for a command where it can; true when the line is free.
     bool freeForCommand();
@@ -140,6 +150,12 @@ class RigLine {
     // The first question written since the line last brought anything.
     std::optional<qint64> askedSinceHeard_;
     bool silenceTold_ = false;
+    qint64 lastProgressAt_ = 0;  // the last reading or exchange answered whole, or the start
+    int completedSeen_ = 0;
+    // The last bytes written were no query (the wake-up, a command): a tick that finds them
+    // still going out awaits nothing.
+    bool lastWroteNoQuery_ = false;
+    qint64 lastCameAt_ = 0;
 };
 
 }  // namespace qf::rig
