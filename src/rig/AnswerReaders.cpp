@@ -120,31 +120,51 @@ bool MarkedReader::recentlyTaken(const QByteArray& answer, qint64 now) const {
 }
 
 void MarkedReader::dropBegun() {
-    std::erase_if(ledger_.owed(), [&](const LedgerEntry& e) {
-        if (e.begun >= 0) return true;
-        for (const Expected& a : e.asked)
-            // Begun, or come whole and not yet taken: it goes with the flush all the same.
-            if (!a.answer)
-                return AnswerBegun(a.pattern, pending_).has_value() ||
-                       FindAnswer(a.pattern, pending_).has_value();
-        return false;
+    // An answer begun, or come whole and not yet taken, goes with the flush: its exchange can
+    // never be read. The rig still owes the exchange's later answers all the same, and works on
+    // them: the exchange stays owed for them, so the gate counts them and they are taken in
+    // their turn, reading nothing.
+    std::erase_if(ledger_.owed(), [&](LedgerEntry& e) {
+        for (size_t i = 0; i < e.asked.size(); ++i) {
+            Expected& a = e.asked[i];
+            if (a.answer) continue;
+            const bool flushed = e.begun == static_cast<int>(i) ||
+                                 AnswerBegun(a.pattern, pending_).has_value() ||
+                                 FindAnswer(a.pattern, pending_).has_value();
+            if (!flushed) break;
+            a.answer = QByteArray();
+            e.spoiled = true;
+        }
+        e.begun = -1;
+        return e.complete();
     });
     pending_.clear();
 }
 
-bool MarkedReader::dropAfterQuiet(qint64 now, const LedgerEntry* current) {
+bool MarkedReader::dropAfterQuiet(qint64 now, LedgerEntry* current) {
     // Quiet for longer than an answer pauses inside itself: what the line holds that no answer
     // claimed can no longer become one. An answer begun there was cut, and its exchange with it:
     // the rig answers an exchange's questions in turn, so nothing after the cut completes it.
     if (pending_.isEmpty() || now - lastCameAt_ < kQuietMs) return false;
-    auto cut = [&](const LedgerEntry& e) {
-        if (e.begun >= 0) return true;
-        for (const Expected& a : e.asked)
-            if (!a.answer) return AnswerBegun(a.pattern, pending_).has_value();
+    // The rig still owes the exchange's later answers, and works on them: it stays owed for
+    // them, and reads nothing.
+    auto cut = [&](LedgerEntry& e, bool mark) {
+        for (size_t i = 0; i < e.asked.size(); ++i) {
+            Expected& a = e.asked[i];
+            if (a.answer) continue;
+            if (e.begun != static_cast<int>(i) && !AnswerBegun(a.pattern, pending_)) return false;
+            if (mark) {
+                a.answer = QByteArray();
+                e.spoiled = true;
+                e.begun = -1;
+            }
+            return true;
+        }
         return false;
     };
-    std::erase_if(ledger_.owed(), cut);
-    const bool currentCut = current && cut(*current);
+    for (LedgerEntry& e : ledger_.owed()) cut(e, true);
+    std::erase_if(ledger_.owed(), [](const LedgerEntry& e) { return e.spoiled && e.complete(); });
+    const bool currentCut = current && cut(*current, false);
     pending_.clear();
     return currentCut;
 }

@@ -117,7 +117,7 @@ class MarkedReader final : public AnswerReader {
     void takeNewer(LedgerEntry& e, qint64 now);
     // Drops what the line holds once it has been quiet past an answer's pauses, with the
     // exchanges whose answer it cut; true when it cut the current one's.
-    bool dropAfterQuiet(qint64 now, const LedgerEntry* current);
+    bool dropAfterQuiet(qint64 now, LedgerEntry* current);
     void erasePending(qsizetype at, qsizetype length);
     void trim();
     // Drops every byte no owed answer still coming needs.

@@ -16,7 +16,8 @@
 // (d) questions written and not yet wholly answered are at most two exchanges, and the line's
 //     held bytes stay bounded.
 // A failure prints its seed, the scenario and the line's timeline. QUILLFEN_RIG_SIM_SEEDS=N
-// runs N more seeds drawn at random, QUILLFEN_RIG_SIM_SEED=n one seed with its whole timeline.
+// runs N more seeds drawn at random, QUILLFEN_RIG_SIM_SEED=n one seed with its whole timeline
+// (n,m,... several).
 #include "logging/LoggingFixture.h"
 #include "rig/RigControlfrm.h"
 #include "rig/RigModels.h"
@@ -924,10 +925,12 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
 void RigLineSimTest::runSeeds(const std::vector<unsigned>& seeds) {
     int failed = 0;
     std::map<std::string, int> byWhat;
+    std::string failing;
     for (unsigned seed : seeds) {
         const Scenario s = draw(seed);
         const auto f = run(s);
         if (!f) continue;
+        failing += (failing.empty() ? "" : ",") + std::to_string(seed);
         const std::string what = f->substr(0, f->find(" (at "));
         ++byWhat[what.substr(0, what.find_first_of("0123456789")) + "(" + s.model + ")"];
         if (++failed <= 3)
@@ -936,6 +939,8 @@ void RigLineSimTest::runSeeds(const std::vector<unsigned>& seeds) {
             ADD_FAILURE() << "seed " << seed << ": " << f->substr(0, f->find('\n'));
     }
     for (const auto& [what, n] : byWhat) std::cout << n << " seeds: " << what << '\n';
+    // The failures as a list that QUILLFEN_RIG_SIM_SEED runs again.
+    if (!failing.empty()) std::cout << "failing seeds: " << failing << '\n';
 }
 
 class RigLineSimRows : public RigLineSimTest {};
@@ -978,8 +983,12 @@ TEST_F(RigLineSimTest, MoreRandomSeedsOnRequest) {
         std::random_device device;
         for (long i = 0; i < std::atol(n); ++i) seeds.push_back(device());
     }
-    if (const char* one = std::getenv("QUILLFEN_RIG_SIM_SEED"))
-        seeds.push_back(static_cast<unsigned>(std::strtoul(one, nullptr, 10)));
+    // One seed, or several apart by commas (a list of failures to run again).
+    if (const char* list = std::getenv("QUILLFEN_RIG_SIM_SEED")) {
+        std::istringstream in(list);
+        for (std::string one; std::getline(in, one, ',');)
+            if (!one.empty()) seeds.push_back(static_cast<unsigned>(std::stoul(one)));
+    }
     runSeeds(seeds);
 }
 
