@@ -148,10 +148,14 @@ class RigControlfrm : public Form {
         int epoch = 0;
         bool paired = true;
         rig::CatReading held;
-        qint64 heldAskedAt = 0;  // when the older of the two was asked
+        qint64 frequencyAskedAt = 0, modeAskedAt = 0;  // when each value held was asked
         bool askingFrequency = false, askingMode = false;
     };
     HalfPair halfPair_;
+    // The part of a read string an alternating model sends; none when the string is too short.
+    static std::optional<QString> AlternatePart(rig::QueryStyle style, const QString& query);
+    // Sets which of an alternating model's two strings go out, as Test begins.
+    void askedInTurn(const rig::RigModelRow* row);
     // Whether the reading is held back as half of a pair not yet whole; fills it in once whole.
     bool holdHalfPair(rig::LineReading& read, const rig::RigModelRow* row);
 

@@ -100,6 +100,35 @@ std::optional<QByteArray> RigControlfrm::pairsToSend(const QString& query, const
     return std::nullopt;
 }
 
+std::optional<QString> RigControlfrm::AlternatePart(QueryStyle style, const QString& query) {
+    switch (style) {
+        case QueryStyle::HexPairsAlternate6:
+            if (query.size() >= 17) return query.left(17);
+            break;
+        case QueryStyle::HexPairsAlternate3:
+            if (query.size() >= 7) return query.left(8);
+            break;
+        case QueryStyle::TextAlternate:
+            if (query.size() >= 2) return query;
+            break;
+        default:
+            break;
+    }
+    return std::nullopt;
+}
+
+void RigControlfrm::askedInTurn(const rig::RigModelRow* row) {
+    // What an alternating model's two strings send, without telling a refusal: a reading of one
+    // value is held for the other only where both go out.
+    const QueryStyle style = row ? row->query : QueryStyle::None;
+    auto goesOut = [&](const QString& q) {
+        const auto part = AlternatePart(style, q);
+        return part && (style == QueryStyle::TextAlternate || rig::HexTextToBytes(*part));
+    };
+    halfPair_.askingFrequency = goesOut(RigFrequencyQuery);
+    halfPair_.askingMode = goesOut(RigModeQuery);
+}
+
 void RigControlfrm::sendTick(const rig::RigModelRow* row) {
     // A refusal lasts as long as its string is still one of the two.
     std::erase_if(refusedQueries_, [this](const RefusedQuery& r) {
@@ -152,18 +181,15 @@ void RigControlfrm::sendTick(const rig::RigModelRow* row) {
             if (!m.isEmpty()) out(text(m), false);
             break;
         case QueryStyle::HexPairsAlternate6:
-            alternate([&](const QString& q, bool frequency) {
-                if (q.size() >= 17) pairs(q, q.left(17), frequency);
-            });
-            break;
         case QueryStyle::HexPairsAlternate3:
-            alternate([&](const QString& q, bool frequency) {
-                if (q.size() >= 7) pairs(q, q.left(8), frequency);
-            });
-            break;
         case QueryStyle::TextAlternate:
             alternate([&](const QString& q, bool frequency) {
-                if (q.size() >= 2) out(text(q), frequency);
+                const auto part = AlternatePart(style, q);
+                if (!part) return;
+                if (style == QueryStyle::TextAlternate)
+                    out(text(*part), frequency);
+                else
+                    pairs(q, *part, frequency);
             });
             break;
         case QueryStyle::HexPairs5:
@@ -220,16 +246,22 @@ bool RigControlfrm::holdHalfPair(rig::LineReading& read, const rig::RigModelRow*
         p.paired = false;
         p.held = {};
     }
+    // The newest of each value, kept also once paired: Test pairs again from them.
+    if (read.reading.frequency) {
+        p.held.frequency = read.reading.frequency;
+        p.frequencyAskedAt = read.askedAt;
+    }
+    if (read.reading.mode) {
+        p.held.mode = read.reading.mode;
+        p.modeAskedAt = read.askedAt;
+    }
     if (p.paired) return false;
-    if (!p.held.frequency && !p.held.mode) p.heldAskedAt = read.askedAt;
-    if (read.reading.frequency) p.held.frequency = read.reading.frequency;
-    if (read.reading.mode) p.held.mode = read.reading.mode;
     if (!p.held.frequency || !p.held.mode) return true;
     p.paired = true;
     read.reading.frequency = p.held.frequency;
     read.reading.mode = p.held.mode;
     // The pair is as old as its older half.
-    read.askedAt = p.heldAskedAt;
+    read.askedAt = std::min(p.frequencyAskedAt, p.modeAskedAt);
     return false;
 }
 

@@ -739,7 +739,12 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
         lastReadingAt = now();
         // The exchange it is read as: the first questions the rig's record has written since the
         // line's label, all at one tick. The label only names the exchange; its time is the
-        // rig's.
+        // rig's. A rig asked one value an exchange is read as a pair of two exchanges, labelled
+        // by the older: each value is its kind's first question since the label, in the order
+        // asked.
+        const bool oneValue = row->query == rig::QueryStyle::HexPairsAlternate6 ||
+                              row->query == rig::QueryStyle::HexPairsAlternate3 ||
+                              row->query == rig::QueryStyle::TextAlternate;
         std::optional<size_t> fq, mq;
         const auto& ws = rig.writes();
         std::optional<qint64> askedAt;
@@ -749,7 +754,11 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
         for (size_t i = static_cast<size_t>(since - ws.begin()); i < ws.size(); ++i) {
             if (ws[i].query < 0) continue;
             if (!askedAt) askedAt = ws[i].writtenMs;
-            if (ws[i].writtenMs != *askedAt) break;
+            if (oneValue && r.reading.frequency && r.reading.mode) {
+                if (fq && mq) break;
+            } else if (ws[i].writtenMs != *askedAt) {
+                break;
+            }
             const bool frequency = rig.asksFrequency(ws[i].query);
             if (frequency && !fq) fq = i;
             if (!frequency && !mq) mq = i;
