@@ -309,10 +309,11 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
     }
     trim();
     // An answer of another kind to this query has come: what an owed entry still lacks of
-    // another kind would have come before it, and is lost.
-    std::erase_if(ledger_.owed(), [&e](const LedgerEntry& late) {
+    // another kind would have come before it, and is lost. A text rig never seen to send
+    // anything unasked shows it so too.
+    std::erase_if(ledger_.owed(), [&](const LedgerEntry& late) {
         for (const Expected& a : late.asked) {
-            if (a.answer || !mayShowLoss(a.pattern)) continue;
+            if (a.answer || (!mayShowLoss(a.pattern) && sendsSurplus_)) continue;
             for (const Expected& b : e.asked)
                 if (b.answer && !samePattern(a.pattern, b.pattern)) return true;
         }
