@@ -90,9 +90,23 @@ void MarkedReader::takeNewer(LedgerEntry& e, qint64 now) {
     size_t next = 0;
     while (next < e.asked.size() && e.asked[next].answer) ++next;
     if (next == 0 || next == e.asked.size()) return;
+    // A later exchange asking that kind, of a rig never seen to send anything unasked: the
+    // answer is that one's, and shows this one's next answer lost.
+    auto laterAsks = [&](const AnswerPattern& kind) {
+        auto asks = [&](const LedgerEntry& x) {
+            return x.askedAt > e.askedAt &&
+                   std::any_of(x.asked.begin(), x.asked.end(), [&](const Expected& q) {
+                       return !q.answer && samePattern(q.pattern, kind);
+                   });
+        };
+        const auto& current = ledger_.current();
+        return (current && asks(*current)) ||
+               std::any_of(ledger_.owed().begin(), ledger_.owed().end(), asks);
+    };
     for (size_t k = 0; k < next; ++k) {
         const AnswerPattern& kind = e.asked[k].pattern;
         if (kind.shape.kind != ReplyKind::Marked) continue;
+        if (!sendsSurplus_ && laterAsks(kind)) continue;
         for (;;) {
             const auto g = FindAnswer(kind, pending_);
             const auto n = FindAnswer(e.asked[next].pattern, pending_);
