@@ -197,11 +197,18 @@ bool RigLine::startAfreshIfLost() {
 }
 
 bool RigLine::mayAsk() {
-    if (ledger_.current() || !queue_.empty()) return false;
+    if (ledger_.current()) return false;
     startAfreshIfLost();
+    // The line is looked at while a command waits too: what the rig owes is still taken as it
+    // comes, and bytes coming show the rig is there.
     const LineLook l = look();
     const bool may = reader_->mayAsk(l);
     collectAnswered();
+    if (!queue_.empty()) {
+        // The rig is about to leave what a late answer read.
+        ready_.reset();
+        return false;
+    }
     if (!may) return false;
     // At most one exchange beyond the one asked now is unanswered, and none that may have lost
     // its answer to an earlier one is left unsettled.

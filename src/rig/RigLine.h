@@ -75,7 +75,8 @@ class RigLine {
     // Whether the next poll tick may ask: no exchange in flight, no command waiting, and what
     // the reader and the ledger ask before a query (a command's after-time, a quiet line after
     // an exchange that was not clean, an owed answer of a rig seen late). What the line brings
-    // meanwhile goes to the answers still owed, and the rest is dropped.
+    // meanwhile goes to the answers still owed, and the rest is dropped; it is looked at while a
+    // command waits too, so a rig that answers is never taken for silent.
     bool mayAsk();
     // Writes each question in turn and starts their exchange. The questions whose bytes are
     // empty are not sent; a port error passes to the caller. Without `write` the answers are
