@@ -556,7 +556,11 @@ void FixedReader::feedOwed(qint64 now, const LineLook& look) {
         came.clear();
         late.grewAt = now;
         Found f = find(late);
-        if (f.state == FixedState::Short || f.state == FixedState::Copying) return;
+        if (f.state == FixedState::Short || f.state == FixedState::Copying) {
+            // The rig is at work on it: what waits behind it begins no sooner than now.
+            ledger_.busy(now);
+            return;
+        }
         if (f.state == FixedState::Never && ledger_.owed().size() > 1) {
             if (const auto used = firstOfTwo(late)) {
                 came = late.line.mid(*used);
@@ -705,7 +709,10 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
         return false;
     }
     // Still coming: nothing of it is this query's yet.
-    if (f.state != FixedState::Whole) return true;
+    if (f.state != FixedState::Whole) {
+        owedComing_ = true;
+        return true;
+    }
     LedgerEntry done = std::move(owed);
     ledger_.owed().pop_front();
     if (ledger_.showsTune(done, done.asked[0], f.reply)) {
@@ -734,6 +741,7 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
     const bool waitOver = now - e.askedAt >= timing_.waitMs();
     dropCut(now);
     spoiled_ = false;
+    owedComing_ = false;
     const bool owedFirst = claimOwed(look, e);
     if (spoiled_) {
         // Its reply is still owed, in its turn, and read as nothing when it comes.
@@ -747,6 +755,17 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         // An owed reply came first, or is still coming: this exchange waits on, but no longer
         // than its own wait.
         if (!waitOver) return LineOutcome::Waiting;
+        if (owedComing_) {
+            // What came since this query is the owed reply begun: it goes with that entry,
+            // which completes it, and never counts as this one's begun reply.
+            LedgerEntry& owed = ledger_.owed().front();
+            const qsizetype echo =
+                !e.query.isEmpty() && e.line.startsWith(e.query) ? e.query.size() : 0;
+            owed.line = owed.line.isEmpty() ? e.line : owed.line + e.line.mid(echo);
+            owed.grewAt = e.grewAt;
+            if (owed.firstAt == 0) owed.firstAt = e.firstAt;
+            e.line.truncate(echo);
+        }
         ledger_.giveUp();
         settle(now, now, now);
         return LineOutcome::GivenUp;

@@ -212,6 +212,8 @@ class FixedReader final : public AnswerReader {
     int altRead_ = 0;
     qint64 lastReadAt_ = 0;
     qint64 copyLagMs_ = 0;  // how long after a reply its copy was seen whole
+    // The oldest owed reply stands begun at the head of the exchange's line, still coming.
+    bool owedComing_ = false;
     bool spoiled_ = false;  // the exchange's bytes cannot be told from an owed reply's rest  // the
                             // reply handed back is a block of the model's other length
 };
