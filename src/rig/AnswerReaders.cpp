@@ -495,6 +495,7 @@ void FixedReader::restMayCome(const LedgerEntry& cut) {
     const qsizetype bytes = missing(cut);
     if (bytes <= 0) return;
     restToCome_ = bytes;
+    restOfShort_ = false;
     restAskedAt_ = cut.askedAt;
     restLatency_ = cut.firstAt > 0 ? cut.firstAt - cut.askedAt : RigTiming::kLongestWaitMs;
     // A pause inside a reply past the longest wait is no pause: nothing of it comes after that.
@@ -505,6 +506,10 @@ void FixedReader::restCame(qint64 at) {
     // The rig pauses inside its replies this long after their query: waited for from now on,
     // so its replies are read whole, as a late one's are.
     if (restToCome_ > 0 || restAskedAt_ > 0) timing_.answeredLate(at - restAskedAt_);
+    // A block of the other length had more to it: the rig's blocks are the model's own, paused
+    // where the shorter one ends, and are read whole within the wait from now on.
+    if (restOfShort_) learnt_ = 0;
+    restOfShort_ = false;
     restToCome_ = 0;
     restAskedAt_ = 0;
 }
@@ -528,9 +533,24 @@ bool FixedReader::passRest(qint64 now, LedgerEntry& e, bool waitOver) {
         return false;
     }
     if (body < whole) return false;
+    const auto prompt = timing_.promptWithin();
+    const qint64 began = e.firstAt - e.askedAt;
+    // Begun as soon after its query as the rig's replies begin: its own reply's head.
+    const bool soon = began <= std::max(restLatency_, prompt.value_or(0)) + kRestSlackMs;
     if (body > whole) {
         // Longer than one reply: unless it is a reply and its copies, the rest came first.
         if (find(e).state != FixedState::Whole) {
+            if (soon) {
+                // Its own reply began where it should: the bytes beyond a reply's length cannot
+                // be told from a stray byte or garbage inside it. It reads nothing, and the line
+                // no longer looks for a rest.
+                restToCome_ = 0;
+                restOfShort_ = false;
+                const qint64 grewAt = e.grewAt;
+                ledger_.current().reset();
+                settle(now, now, grewAt);
+                return true;
+            }
             e.line.remove(echo, e.restToCome);
             restCame(e.firstAt);
         }
@@ -543,10 +563,7 @@ bool FixedReader::passRest(qint64 now, LedgerEntry& e, bool waitOver) {
     // rig's replies do: a paused reply's rest comes when its pause ends, whenever the next query
     // was asked.
     const QByteArray reply = e.line.mid(echo);
-    const auto prompt = timing_.promptWithin();
-    const qint64 began = e.firstAt - e.askedAt;
-    if (reply == lastWhole_ || ledger_.carriesTune(e, e.asked[0], reply) ||
-        began <= std::max(restLatency_, prompt.value_or(0)) + kRestSlackMs) {
+    if (reply == lastWhole_ || ledger_.carriesTune(e, e.asked[0], reply) || soon) {
         e.restToCome = 0;
         return false;
     }
@@ -574,7 +591,11 @@ void FixedReader::feedOwed(qint64 now, const LineLook& look) {
         came.clear();
         late.grewAt = now;
         Found f = find(late);
-        if (f.state == FixedState::Short || f.state == FixedState::Copying) return;
+        if (f.state == FixedState::Short || f.state == FixedState::Copying) {
+            // The rig is at work on it: what waits behind it begins no sooner than now.
+            ledger_.busy(now);
+            return;
+        }
         if (f.state == FixedState::Never && ledger_.owed().size() > 1) {
             if (const auto used = firstOfTwo(late)) {
                 came = late.line.mid(*used);
@@ -723,7 +744,10 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
         return false;
     }
     // Still coming: nothing of it is this query's yet.
-    if (f.state != FixedState::Whole) return true;
+    if (f.state != FixedState::Whole) {
+        owedComing_ = true;
+        return true;
+    }
     LedgerEntry done = std::move(owed);
     ledger_.owed().pop_front();
     if (ledger_.showsTune(done, done.asked[0], f.reply)) {
@@ -752,6 +776,7 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
     const bool waitOver = now - e.askedAt >= timing_.waitMs();
     dropCut(now);
     spoiled_ = false;
+    owedComing_ = false;
     const bool owedFirst = claimOwed(look, e);
     if (spoiled_) {
         // Its reply is still owed, in its turn, and read as nothing when it comes.
@@ -765,6 +790,17 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         // An owed reply came first, or is still coming: this exchange waits on, but no longer
         // than its own wait.
         if (!waitOver) return LineOutcome::Waiting;
+        if (owedComing_) {
+            // What came since this query is the owed reply begun: it goes with that entry,
+            // which completes it, and never counts as this one's begun reply.
+            LedgerEntry& owed = ledger_.owed().front();
+            const qsizetype echo =
+                !e.query.isEmpty() && e.line.startsWith(e.query) ? e.query.size() : 0;
+            owed.line = owed.line.isEmpty() ? e.line : owed.line + e.line.mid(echo);
+            owed.grewAt = e.grewAt;
+            if (owed.firstAt == 0) owed.firstAt = e.firstAt;
+            e.line.truncate(echo);
+        }
         ledger_.giveUp();
         settle(now, now, now);
         return LineOutcome::GivenUp;
@@ -793,6 +829,7 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
             // Where it was the head of a longer block paused past the wait, the rest is looked
             // for ahead of the next reply.
             restMayCome(e);
+            restOfShort_ = restToCome_ > 0;
             return LineOutcome::Read;
         }
         // Given up. A rig that said nothing is asked again at once, and its reply, should it
@@ -840,6 +877,7 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
     }
     altRead_ = 0;
     restToCome_ = 0;
+    restOfShort_ = false;
     lastWhole_ = f.reply;
     answers = {f.reply};
     lastReadAt_ = now;

@@ -198,6 +198,9 @@ class FixedReader final : public AnswerReader {
     qint64 restUntil_ = 0;
     qint64 restAskedAt_ = 0;  // when the cut reply's query was asked
     qint64 restLatency_ = 0;  // how soon after it the cut reply began
+    // The rest looked for is that of a block read at the model's other length: once it comes,
+    // the rig's block is the longer one, paused inside.
+    bool restOfShort_ = false;
     // A reply that begins this much later than the rig's replies do may be a paused one's rest.
     static constexpr qint64 kRestSlackMs = 50;
     QByteArray lastWhole_;  // the last reply read
@@ -209,6 +212,8 @@ class FixedReader final : public AnswerReader {
     int altRead_ = 0;
     qint64 lastReadAt_ = 0;
     qint64 copyLagMs_ = 0;  // how long after a reply its copy was seen whole
+    // The oldest owed reply stands begun at the head of the exchange's line, still coming.
+    bool owedComing_ = false;
     bool spoiled_ = false;  // the exchange's bytes cannot be told from an owed reply's rest  // the
                             // reply handed back is a block of the model's other length
 };
