@@ -504,9 +504,11 @@ void RigControlfrm::test(const QString& firstStepModel) {
         const auto row = rig::FindRigModel(model);
         const bool exchangeFiles = row && row->port == rig::PortUse::ExchangeFiles;
         line_.start(row && rig::AnswersByLayout(*row));
-        // A new run pairs nothing from before: the mode was cleared above.
-        halfPair_ = HalfPair{};
+        // A run pairs only across the commands written since the last reading: with none, the
+        // logging window's values still stand and a value read alone goes out beside the other.
         halfPair_.epoch = line_.epoch();
+        halfPair_.paired = halfPair_.commandsAtLastReading == line_.commandsWritten();
+        halfPair_.held = {};
         if (!exchangeFiles) OpenRigPort();
         if (comComm1->PortOpen() || exchangeFiles) {
             tmrGetData_Timer();

@@ -132,17 +132,23 @@ void RigControlfrm::sendTick(const rig::RigModelRow* row) {
     auto pairs = [&](const QString& q, const QString& p, bool frequency) {
         if (const auto bytes = pairsToSend(q, p)) out(*bytes, frequency);
     };
-    auto alternate = [&](auto sendOne) {
-        const size_t before = questions.size();
+    // Whether both strings go out is told by the strings, not by the turns taken so far: the
+    // first reading of a run is held for its other half too.
+    auto alternate = [&](auto sendOne, auto goesOut) {
+        halfPair_.askingFrequency = goesOut(f);
+        halfPair_.askingMode = goesOut(m);
         if (FrequencyQueried == 0) {
             sendOne(f, true);
             FrequencyQueried = 1;
-            halfPair_.askingFrequency = questions.size() > before;
         } else {
             sendOne(m, false);
             FrequencyQueried = 0;
-            halfPair_.askingMode = questions.size() > before;
         }
+    };
+    auto hexGoesOut = [](qsizetype least, qsizetype take) {
+        return [=](const QString& q) {
+            return q.size() >= least && rig::HexTextToBytes(q.left(take)).has_value();
+        };
     };
     switch (style) {
         case QueryStyle::None:
@@ -152,19 +158,25 @@ void RigControlfrm::sendTick(const rig::RigModelRow* row) {
             if (!m.isEmpty()) out(text(m), false);
             break;
         case QueryStyle::HexPairsAlternate6:
-            alternate([&](const QString& q, bool frequency) {
-                if (q.size() >= 17) pairs(q, q.left(17), frequency);
-            });
+            alternate(
+                [&](const QString& q, bool frequency) {
+                    if (q.size() >= 17) pairs(q, q.left(17), frequency);
+                },
+                hexGoesOut(17, 17));
             break;
         case QueryStyle::HexPairsAlternate3:
-            alternate([&](const QString& q, bool frequency) {
-                if (q.size() >= 7) pairs(q, q.left(8), frequency);
-            });
+            alternate(
+                [&](const QString& q, bool frequency) {
+                    if (q.size() >= 7) pairs(q, q.left(8), frequency);
+                },
+                hexGoesOut(7, 8));
             break;
         case QueryStyle::TextAlternate:
-            alternate([&](const QString& q, bool frequency) {
-                if (q.size() >= 2) out(text(q), frequency);
-            });
+            alternate(
+                [&](const QString& q, bool frequency) {
+                    if (q.size() >= 2) out(text(q), frequency);
+                },
+                [](const QString& q) { return q.size() >= 2; });
             break;
         case QueryStyle::HexPairs5:
             if (f.size() >= 14) pairs(f, f.left(14), true);
@@ -236,6 +248,7 @@ bool RigControlfrm::holdHalfPair(rig::LineReading& read, const rig::RigModelRow*
 void RigControlfrm::handOn(const rig::LineReading& given) {
     rig::LineReading read = given;
     if (holdHalfPair(read, rig::FindRigModel(app_.station().RigModel))) return;
+    halfPair_.commandsAtLastReading = line_.commandsWritten();
     if (onReading) onReading(read);
     store(read.reading);
     show(read.reply);

@@ -314,6 +314,7 @@ void RigLine::written(const LineCommand& c) {
     // Commands written back to back are echoed back to back: a look may find both echoes.
     commandEcho_ += c.bytes;
     ledger_.commandWritten(c.tunedToMhz);
+    ++commandsWritten_;
     reader_->afterCommand(clock_.tickMs());
 }
 

@@ -121,6 +121,8 @@ class RigLine {
     qint64 waitMs() const { return timing_.waitMs(); }
     // Commands written so far, as a reading's `epoch` counts them.
     int epoch() const { return ledger_.epoch(); }
+    // Commands the rig was sent so far (a new start counts none).
+    int commandsWritten() const { return commandsWritten_; }
     // The shorter block length learnt for a rig whose status blocks are its model's other
     // length; 0 when none.
     int learntLength() const { return reader_->learntLength(); }
@@ -156,6 +158,7 @@ class RigLine {
     // still going out awaits nothing.
     bool lastWroteNoQuery_ = false;
     qint64 lastCameAt_ = 0;
+    int commandsWritten_ = 0;
 };
 
 }  // namespace qf::rig
