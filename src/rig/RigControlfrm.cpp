@@ -507,7 +507,8 @@ void RigControlfrm::test(const QString& firstStepModel) {
         // A run pairs only across the commands written since the last reading: with none, the
         // logging window's values still stand and a value read alone goes out beside the other.
         halfPair_.epoch = line_.epoch();
-        halfPair_.paired = halfPair_.commandsAtLastReading == line_.commandsWritten();
+        halfPair_.paired = halfPair_.commandsAtLastReading < 0 ||
+                           halfPair_.commandsAtLastReading == line_.commandsWritten();
         halfPair_.held = {};
         if (!exchangeFiles) OpenRigPort();
         if (comComm1->PortOpen() || exchangeFiles) {

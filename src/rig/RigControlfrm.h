@@ -150,9 +150,10 @@ class RigControlfrm : public Form {
         rig::CatReading held;
         qint64 heldAskedAt = 0;  // when the older of the two was asked
         bool askingFrequency = false, askingMode = false;
-        // Commands written by the time the last reading was handed on: a new run pairs anew
-        // where any went out since, as the logging window may hold the other value from before.
-        int commandsAtLastReading = 0;
+        // Commands written by the time the last reading was handed on (none yet: -1): a new run
+        // pairs anew where any went out since, as the logging window may hold the other value
+        // from before.
+        int commandsAtLastReading = -1;
     };
     HalfPair halfPair_;
     // Whether the reading is held back as half of a pair not yet whole; fills it in once whole.
