@@ -228,6 +228,8 @@ void RigControlfrm::receiveTick(const rig::RigModelRow* row) {
         // Still coming, given up, or nothing that can be a reading: nothing is shown or handed
         // on.
         if (outcome != rig::RigLine::Outcome::Read) return;
+        rig::LineReading earlier;
+        if (line_.takeEarlier(earlier)) handOn(earlier);
         handOn(read);
         return;
     }

@@ -83,19 +83,32 @@ bool RigLedger::settled(const LedgerEntry& e, qint64 now, std::optional<qint64> 
 }
 
 int RigLedger::expire(qint64 now, std::optional<qint64> promptMs) {
-    const size_t before = owed_.size();
-    std::erase_if(owed_, [&](const LedgerEntry& e) {
+    int ended = 0;
+    bool atWork = false;
+    for (auto it = owed_.begin(); it != owed_.end();) {
+        LedgerEntry& e = *it;
+        // The rig was at work on an earlier one that ended now (part of its answers came, and
+        // the rest may have come unseen, on a closed port): this one's bound counts from here,
+        // so a slow rig is never given up on while it still works through what it was asked,
+        // nor asked more meanwhile. One that brought nothing shows no work.
+        if (atWork) e.dueFrom = std::max(e.dueFrom, now);
+        bool ends = false;
         // Whatever comes (reports that look like its answers included), never past this.
-        if (now >= lastChanceOf(e)) return true;
-        if (settled(e, now, promptMs)) return true;
-        if (now < boundOf(e)) return false;
-        // An answer still coming is its, unless it stopped.
-        const bool coming = !e.silent() && now - e.grewAt < kQuietMs;
-        return !coming;
-    });
-    const int ended = static_cast<int>(before - owed_.size());
-    // The rig may have been at an ended one until now: what was asked after it is counted from
-    // here, so a slow rig is never asked more while it still works through what it was asked.
+        if (now >= lastChanceOf(e) || settled(e, now, promptMs)) {
+            ends = true;
+        } else if (now >= boundOf(e)) {
+            // An answer still coming is its, unless it stopped.
+            const bool coming = !e.silent() && now - e.grewAt < kQuietMs;
+            ends = !coming;
+        }
+        if (ends) {
+            atWork = atWork || !e.silent();
+            it = owed_.erase(it);
+            ++ended;
+        } else {
+            ++it;
+        }
+    }
     if (ended > 0) busy(now);
     return ended;
 }

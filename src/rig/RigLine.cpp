@@ -38,6 +38,7 @@ void RigLine::useReader(bool fixedLayout) {
 void RigLine::reset(bool keepPhase, bool keepCommands) {
     const bool reading = ledger_.current().has_value();
     ready_.reset();
+    earlier_.reset();
     // What the rig still owes comes all the same, in its turn, and it is not asked more
     // meanwhile: the exchange in flight is owed from now on. Only a device gone owes nothing.
     ledger_.giveUp();
@@ -154,6 +155,14 @@ bool RigLine::decode(const LedgerEntry& done, LineReading& r) {
     return !r.reading.impossible;
 }
 
+bool RigLine::takeEarlier(LineReading& out) {
+    if (!earlier_) return false;
+    out = std::move(*earlier_);
+    earlier_.reset();
+    if (out.reading.frequency) ledger_.read(*out.reading.frequency);
+    return true;
+}
+
 bool RigLine::newlySilent() {
     // Nothing has come for the longest wait and a second past what was asked: the rig has
     // stopped answering. Told once, until it answers again.
@@ -188,6 +197,7 @@ bool RigLine::startAfreshIfLost() {
     ledger_.clear();
     timing_.reset();
     ready_.reset();
+    earlier_.reset();
     commandEcho_.clear();
     reader_ = MakeReader(fixed, ledger_, timing_);
     reader_->start(now, true);
@@ -264,7 +274,9 @@ RigLine::Outcome RigLine::receive(LineReading& out) {
         current.reset();
         for (size_t i = 0; i < answers.size() && i < done.asked.size(); ++i)
             done.asked[i].answer = answers[i];
-        // Newer than any owed exchange answered with it.
+        // Newer than any owed exchange answered with it, which goes on first: on a rig read
+        // one value an exchange it holds the other value.
+        std::optional<LineReading> older = std::move(ready_);
         ready_.reset();
         if (!queue_.empty()) {
             // A command waits: the rig is about to leave what this read, and handed on after
@@ -285,6 +297,7 @@ RigLine::Outcome RigLine::receive(LineReading& out) {
                     timing_.answered(std::max<qint64>(0, l.arrivedAfter - done.askedAt));
                 reader_->readEnded(l.now, done, ReadEnd::Read);
                 ready_ = std::move(r);
+                earlier_ = std::move(older);
             }
         }
     }

@@ -90,6 +90,9 @@ class RigLine {
     // A reading from an exchange given up on whose answers came while nothing was in flight
     // (found by mayAsk); each is handed out once.
     bool takeReady(LineReading& out);
+    // An owed exchange answered in the same look as the one receive() just read: older, handed
+    // on before it.
+    bool takeEarlier(LineReading& out);
     // The rig has stopped answering (nothing at all on the line for the longest wait and a
     // second after a question): true once as it does, until it answers again.
     bool newlySilent();
@@ -147,6 +150,7 @@ class RigLine {
     CommandQueue queue_;
     qint64 lastLookAt_ = 0;
     std::optional<LineReading> ready_;
+    std::optional<LineReading> earlier_;
     QByteArray commandEcho_;  // what an echoing interface would send back of the last command
     // The first question written since the line last brought anything.
     std::optional<qint64> askedSinceHeard_;
