@@ -162,11 +162,19 @@ bool MarkedReader::dropAfterQuiet(qint64 now, LedgerEntry* current) {
     if (pending_.isEmpty() || now - lastCameAt_ < kQuietMs) return false;
     // The rig still owes the exchange's later answers, and works on them: it stays owed for
     // them, and reads nothing.
+    // A text answer that began and ended wrongly (a byte lost) is no longer begun, but it was the
+    // rig's answer all the same, where the rig is never seen to send anything unasked.
+    auto damaged = [&](const AnswerPattern& p) {
+        return !sendsSurplus_ && p.shape.kind == ReplyKind::Marked && !p.marker.isEmpty() &&
+               pending_.contains(p.marker);
+    };
     auto cut = [&](LedgerEntry& e, bool mark) {
         for (size_t i = 0; i < e.asked.size(); ++i) {
             Expected& a = e.asked[i];
             if (a.answer) continue;
-            if (e.begun != static_cast<int>(i) && !AnswerBegun(a.pattern, pending_)) return false;
+            if (e.begun != static_cast<int>(i) && !AnswerBegun(a.pattern, pending_) &&
+                !damaged(a.pattern))
+                return false;
             if (mark) {
                 a.answer = QByteArray();
                 e.spoiled = true;
