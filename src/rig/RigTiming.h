@@ -31,8 +31,11 @@ class RigTiming {
 
     // The longest of the rig's last few answers, where every one of them came within the
     // prompt time: how long such a rig is waited for once the line shows its answer may have
-    // gone to an earlier question. None while fewer are known, or any was slow, so a rig
-    // whose answers alternate fast and slow is never taken for prompt.
+    // gone to an earlier question. None while none is known, or any was slow, so a rig whose
+    // answers alternate fast and slow is never taken for prompt. One answer is enough: a rig
+    // that answered promptly and lost its next answer is read again at once, and one late
+    // answer after it (a late one, or a slow turn) makes it slow until it is out of the last
+    // few.
     std::optional<qint64> promptWithin() const;
     // The quickest of the rig's last answers; none while none is known.
     std::optional<qint64> quickest() const;
@@ -45,7 +48,7 @@ class RigTiming {
 
   private:
     // How many of the last answers tell whether the rig is prompt.
-    static constexpr int kKnownAfter = 2;
+    static constexpr int kKnownAfter = 1;
     void record(qint64 latency);
 
     qint64 waitMs_ = kBaseWaitMs;

@@ -47,7 +47,7 @@ TEST(RigTimingTest, TheWaitAndWhatTheRigShowedFollowItsAnswers) {
     };
     const Row rows[] = {
         {"nothing yet", {}, 1000, std::nullopt},
-        {"one prompt answer tells too little", {{60, false}}, 1000, std::nullopt},
+        {"one prompt answer", {{60, false}}, 1000, 60},
         {"two prompt answers: the longer", {{60, false}, {120, false}}, 1000, 120},
         {"a clean slow answer keeps the base wait", {{800, false}}, 1000, std::nullopt},
         {"a late answer raises the wait", {{1500, true}}, 1975, std::nullopt},
