@@ -399,20 +399,23 @@ void FixedReader::dropPassed() {
     if (begun != owed.end()) owed.erase(owed.begin(), begun);
 }
 
-std::optional<qsizetype> FixedReader::firstOfTwo(const LedgerEntry& e) const {
-    // Two replies back to back (a late one and the next query's, in one look): exactly two
+std::optional<qsizetype> FixedReader::firstOfTwo(const LedgerEntry& e,
+                                                  const LedgerEntry& next) const {
+    // Two replies back to back (a late one and the next query's, in one look): exactly the two
     // replies' length, each whole and of values a rig sends. Anything else (a stray byte ahead,
     // a cut reply and the next) cannot be split where the replies meet, and reads nothing.
-    const int whole = length(e);
-    if (whole <= 0) return std::nullopt;
+    const int whole = length(e), after = length(next);
+    if (whole <= 0 || after <= 0) return std::nullopt;
     const qsizetype echo = !e.query.isEmpty() && e.line.startsWith(e.query) ? e.query.size() : 0;
-    if (e.line.size() != echo + 2 * whole) return std::nullopt;
-    LedgerEntry half = e;
-    half.query.clear();
-    for (const qsizetype from : {echo, echo + whole}) {
-        half.line = e.line.mid(from, whole);
-        const Found f = find(half);
-        if (f.state != FixedState::Whole || noRigSends(half, f.reply)) return std::nullopt;
+    if (e.line.size() != echo + whole + after) return std::nullopt;
+    LedgerEntry first = e, second = next;
+    first.query.clear();
+    second.query.clear();
+    first.line = e.line.mid(echo, whole);
+    second.line = e.line.mid(echo + whole);
+    for (const LedgerEntry* half : {&first, &second}) {
+        const Found f = find(*half);
+        if (f.state != FixedState::Whole || noRigSends(*half, f.reply)) return std::nullopt;
     }
     return echo + whole;
 }
@@ -562,7 +565,7 @@ void FixedReader::feedOwed(qint64 now, const LineLook& look) {
             return;
         }
         if (f.state == FixedState::Never && ledger_.owed().size() > 1) {
-            if (const auto used = firstOfTwo(late)) {
+            if (const auto used = firstOfTwo(late, ledger_.owed()[1])) {
                 came = late.line.mid(*used);
                 late.line.truncate(*used);
                 f = find(late);
@@ -674,7 +677,7 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
     }
     Found f = find(probe);
     if (f.state == FixedState::Never) {
-        if (const auto used = firstOfTwo(probe)) {
+        if (const auto used = firstOfTwo(probe, into)) {
             probe.line.truncate(*used);
             f = find(probe);
         }

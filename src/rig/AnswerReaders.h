@@ -177,7 +177,9 @@ class FixedReader final : public AnswerReader {
     int length(const LedgerEntry& e) const;
     void settle(qint64 now, qint64 waitUntil, qint64 lastByteAt);
     void feedOwed(qint64 now, const LineLook& look);
-    std::optional<qsizetype> firstOfTwo(const LedgerEntry& e) const;
+    // Where the first of two replies back to back ends: `e`'s, then `next`'s (the entry asked
+    // after it, whose reply may be of another kind).
+    std::optional<qsizetype> firstOfTwo(const LedgerEntry& e, const LedgerEntry& next) const;
     // Bytes of its reply still to come.
     qsizetype missing(const LedgerEntry& e) const;
     void dropCut(qint64 now);
