@@ -442,20 +442,23 @@ void FixedReader::dropPassed() {
     if (begun != owed.end()) owed.erase(owed.begin(), begun);
 }
 
-std::optional<qsizetype> FixedReader::firstOfTwo(const LedgerEntry& e) const {
-    // Two replies back to back (a late one and the next query's, in one look): exactly two
+std::optional<qsizetype> FixedReader::firstOfTwo(const LedgerEntry& e,
+                                                  const LedgerEntry& next) const {
+    // Two replies back to back (a late one and the next query's, in one look): exactly the two
     // replies' length, each whole and of values a rig sends. Anything else (a stray byte ahead,
     // a cut reply and the next) cannot be split where the replies meet, and reads nothing.
-    const int whole = length(e);
-    if (whole <= 0) return std::nullopt;
+    const int whole = length(e), after = length(next);
+    if (whole <= 0 || after <= 0) return std::nullopt;
     const qsizetype echo = !e.query.isEmpty() && e.line.startsWith(e.query) ? e.query.size() : 0;
-    if (e.line.size() != echo + 2 * whole) return std::nullopt;
-    LedgerEntry half = e;
-    half.query.clear();
-    for (const qsizetype from : {echo, echo + whole}) {
-        half.line = e.line.mid(from, whole);
-        const Found f = find(half);
-        if (f.state != FixedState::Whole || noRigSends(half, f.reply)) return std::nullopt;
+    if (e.line.size() != echo + whole + after) return std::nullopt;
+    LedgerEntry first = e, second = next;
+    first.query.clear();
+    second.query.clear();
+    first.line = e.line.mid(echo, whole);
+    second.line = e.line.mid(echo + whole);
+    for (const LedgerEntry* half : {&first, &second}) {
+        const Found f = find(*half);
+        if (f.state != FixedState::Whole || noRigSends(*half, f.reply)) return std::nullopt;
     }
     return echo + whole;
 }
@@ -605,7 +608,7 @@ void FixedReader::feedOwed(qint64 now, const LineLook& look) {
             return;
         }
         if (f.state == FixedState::Never && ledger_.owed().size() > 1) {
-            if (const auto used = firstOfTwo(late)) {
+            if (const auto used = firstOfTwo(late, ledger_.owed()[1])) {
                 came = late.line.mid(*used);
                 late.line.truncate(*used);
                 f = find(late);
@@ -692,6 +695,7 @@ bool FixedReader::mayAsk(const LineLook& look) {
 }
 
 void FixedReader::asked() {
+    owedTaken_.clear();
     lastReply_.clear();
     copyAt_ = 0;
     ledger_.current()->restToCome = restToCome_;
@@ -717,7 +721,7 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
     }
     Found f = find(probe);
     if (f.state == FixedState::Never) {
-        if (const auto used = firstOfTwo(probe)) {
+        if (const auto used = firstOfTwo(probe, into)) {
             probe.line.truncate(*used);
             f = find(probe);
         }
@@ -768,6 +772,8 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
     const qsizetype taken = done.line.isEmpty() ? f.used - echo : f.used - done.line.size();
     into.line.remove(echo, std::max<qsizetype>(0, taken));
     ledger_.taken(done, done.asked[0].pattern, look.now);
+    owedTaken_ = f.reply;
+    owedTakenAt_ = look.now;
     done.asked[0].answer = f.reply;
     owedAnswered(std::move(done), look);
     return true;
@@ -812,6 +818,31 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         ledger_.giveUp();
         settle(now, now, now);
         return LineOutcome::GivenUp;
+    }
+    if (!owedTaken_.isEmpty() && e.shadowed) {
+        // The reply an earlier exchange took, again, begun within a copy's time of it: the rig's
+        // copy of that reply. Read as this query's, it would set this query's own reply, should
+        // it still come, on the next one. It is passed over, and this query waits on.
+        const qsizetype echo =
+            !e.query.isEmpty() && e.line.startsWith(e.query) ? e.query.size() : 0;
+        const QByteArray body = e.line.mid(echo);
+        const bool inTime = e.firstAt - owedTakenAt_ <= kCopyMs + kCopySlackMs;
+        if (body.isEmpty()) {
+            if (now - owedTakenAt_ > kCopyMs + kCopySlackMs) owedTaken_.clear();
+        } else if (!inTime) {
+            owedTaken_.clear();
+        } else if (body.size() < owedTaken_.size() && owedTaken_.startsWith(body)) {
+            if (!waitOver) return LineOutcome::Waiting;
+        } else if (body.startsWith(owedTaken_)) {
+            e.line.remove(echo, owedTaken_.size());
+            owedTaken_.clear();
+            if (e.line.size() == echo) {
+                e.firstAt = 0;
+                if (!waitOver) return LineOutcome::Waiting;
+            }
+        } else {
+            owedTaken_.clear();
+        }
     }
     if (passRest(now, e, waitOver))
         return ledger_.current() ? LineOutcome::Waiting : LineOutcome::Dropped;

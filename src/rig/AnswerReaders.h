@@ -177,7 +177,9 @@ class FixedReader final : public AnswerReader {
     int length(const LedgerEntry& e) const;
     void settle(qint64 now, qint64 waitUntil, qint64 lastByteAt);
     void feedOwed(qint64 now, const LineLook& look);
-    std::optional<qsizetype> firstOfTwo(const LedgerEntry& e) const;
+    // Where the first of two replies back to back ends: `e`'s, then `next`'s (the entry asked
+    // after it, whose reply may be of another kind).
+    std::optional<qsizetype> firstOfTwo(const LedgerEntry& e, const LedgerEntry& next) const;
     // Bytes of its reply still to come.
     qsizetype missing(const LedgerEntry& e) const;
     void dropCut(qint64 now);
@@ -212,6 +214,10 @@ class FixedReader final : public AnswerReader {
     int altRead_ = 0;
     qint64 lastReadAt_ = 0;
     qint64 copyLagMs_ = 0;  // how long after a reply its copy was seen whole
+    // The reply an owed exchange took at the head of this exchange's line, and when: a copy of
+    // it the rig sends after it is no reply to a query that may have lost its own to it.
+    QByteArray owedTaken_;
+    qint64 owedTakenAt_ = 0;
     // The oldest owed reply stands begun at the head of the exchange's line, still coming.
     bool owedComing_ = false;
     bool spoiled_ = false;  // the exchange's bytes cannot be told from an owed reply's rest  // the

@@ -94,6 +94,7 @@ void RigLine::say(const QByteArray& bytes) {
     lastWroteNoQuery_ = true;
     // An echoing interface sends these back too: they are no reply.
     commandEcho_ = bytes;
+    echoDueBy_.reset();
 }
 
 LineLook RigLine::look() {
@@ -119,6 +120,19 @@ LineLook RigLine::look() {
             commandEcho_.clear();
         }
     }
+    // An interface that echoes puts the bytes back as they go out: once they are all out and
+    // the line has stayed silent a quiet time, none is coming, and a reply that begins like them
+    // (a status block of zeros after the wake-up) is the rig's.
+    if (!commandEcho_.isEmpty() && l.came.isEmpty()) {
+        bool drained = false;
+        try {
+            drained = port_ && port_->PortOpen() && port_->outBufferCount() == 0;
+        } catch (const Error&) {
+        }
+        if (drained && !echoDueBy_) echoDueBy_ = l.now + kQuietMs;
+        if (echoDueBy_ && l.now >= *echoDueBy_) commandEcho_.clear();
+    }
+    if (commandEcho_.isEmpty()) echoDueBy_.reset();
     if (!l.came.isEmpty()) lastCameAt_ = l.now;
     ledger_.expire(l.now, timing_.promptWithin());
     return l;
@@ -333,6 +347,7 @@ void RigLine::written(const LineCommand& c) {
     lastWroteNoQuery_ = true;
     // Commands written back to back are echoed back to back: a look may find both echoes.
     commandEcho_ += c.bytes;
+    echoDueBy_.reset();
     ledger_.commandWritten(c.tunedToMhz);
     reader_->afterCommand(clock_.tickMs());
 }

@@ -152,6 +152,9 @@ class RigLine {
     std::optional<LineReading> ready_;
     std::optional<LineReading> earlier_;
     QByteArray commandEcho_;  // what an echoing interface would send back of the last command
+    // When a look first found the line silent with those bytes all gone out: an interface that
+    // echoes has echoed them by a quiet time later, and a reply's head is no echo.
+    std::optional<qint64> echoDueBy_;
     // The first question written since the line last brought anything.
     std::optional<qint64> askedSinceHeard_;
     bool silenceTold_ = false;
