@@ -119,6 +119,10 @@ bool MarkedReader::recentlyTaken(const QByteArray& answer, qint64 now) const {
     });
 }
 
+void MarkedReader::keepTaken(const AnswerReader& before) {
+    if (const auto* marked = dynamic_cast<const MarkedReader*>(&before)) recent_ = marked->recent_;
+}
+
 void MarkedReader::dropBegun() {
     std::erase_if(ledger_.owed(), [&](const LedgerEntry& e) {
         if (e.begun >= 0) return true;
