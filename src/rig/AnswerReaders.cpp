@@ -133,6 +133,10 @@ bool MarkedReader::recentlyTaken(const QByteArray& answer, qint64 now) const {
     });
 }
 
+void MarkedReader::keepTaken(const AnswerReader& before) {
+    if (const auto* marked = dynamic_cast<const MarkedReader*>(&before)) recent_ = marked->recent_;
+}
+
 void MarkedReader::dropBegun() {
     // An answer begun, or come whole and not yet taken, goes with the flush: its exchange can
     // never be read. The rig still owes the exchange's later answers all the same, and works on

@@ -83,6 +83,9 @@ class AnswerReader {
     // The block length learnt for the rig on this port before a restart of the poll: the same
     // rig still sends it.
     virtual void keepLearnt(int) {}
+    // What the reader polling the same rig before a restart knew of the answers it just took:
+    // their copies may still come.
+    virtual void keepTaken(const AnswerReader&) {}
     // The line's input is about to be flushed: owed exchanges with an answer begun are ended.
     virtual void dropBegun() = 0;
     // What came and is about to be flushed unread: the owed answers in it are taken, and no
@@ -109,6 +112,7 @@ class MarkedReader final : public AnswerReader {
     void readEnded(qint64, const LedgerEntry&, ReadEnd) override {}
     void afterCommand(qint64 now) override;
     qsizetype heldBytes() const override { return pending_.size(); }
+    void keepTaken(const AnswerReader& before) override;
     void dropBegun() override;
 
   private:

@@ -73,8 +73,12 @@ void RigLine::reset(bool keepPhase, bool keepCommands) {
     if (keepPhase && reading) ledger_.current() = LedgerEntry{};
     // The block length the rig was seen to send is its own still, on the same port.
     const int learnt = keepPhase ? reader_->learntLength() : 0;
-    reader_ = MakeReader(reader_->fixedLayout(), ledger_, timing_);
-    reader_->keepLearnt(learnt);
+    std::unique_ptr<AnswerReader> fresh = MakeReader(reader_->fixedLayout(), ledger_, timing_);
+    fresh->keepLearnt(learnt);
+    // The rig's copy of an answer taken with the flush may still come, and is no answer that
+    // passes one still owed.
+    if (keepPhase) fresh->keepTaken(*reader_);
+    reader_ = std::move(fresh);
     askedSinceHeard_.reset();
     silenceTold_ = false;
     lastProgressAt_ = clock_.tickMs();
@@ -83,8 +87,10 @@ void RigLine::reset(bool keepPhase, bool keepCommands) {
 
 void RigLine::start(bool fixedLayout) {
     const int learnt = reader_->learntLength();
-    reader_ = MakeReader(fixedLayout, ledger_, timing_);
-    reader_->keepLearnt(learnt);
+    std::unique_ptr<AnswerReader> fresh = MakeReader(fixedLayout, ledger_, timing_);
+    fresh->keepLearnt(learnt);
+    fresh->keepTaken(*reader_);
+    reader_ = std::move(fresh);
     reader_->start(clock_.tickMs(), false);
     lastProgressAt_ = clock_.tickMs();
 }
