@@ -574,11 +574,15 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
 
     const rig::RigModelRow* row = nullptr;
     int perExchange = 1;
+    bool oneValue = false;  // asked one value an exchange, read as a pair
     auto useModel = [&] {
         row = rig::FindRigModel(model);
         const bool both =
             row->query == rig::QueryStyle::TextBoth || row->query == rig::QueryStyle::TextCrBoth;
         perExchange = both && !row->modeQuery.isEmpty() ? 2 : 1;
+        oneValue = row->query == rig::QueryStyle::HexPairsAlternate6 ||
+                   row->query == rig::QueryStyle::HexPairsAlternate3 ||
+                   row->query == rig::QueryStyle::TextAlternate;
     };
     useModel();
 
@@ -742,9 +746,6 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
         // rig's. A rig asked one value an exchange is read as a pair of two exchanges, labelled
         // by the older: each value is its kind's first question since the label, in the order
         // asked.
-        const bool oneValue = row->query == rig::QueryStyle::HexPairsAlternate6 ||
-                              row->query == rig::QueryStyle::HexPairsAlternate3 ||
-                              row->query == rig::QueryStyle::TextAlternate;
         std::optional<size_t> fq, mq;
         const auto& ws = rig.writes();
         std::optional<qint64> askedAt;
@@ -804,7 +805,9 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
         if (!question && bytes != row->wakeUp) {
             commands.push_back(rig.writes().size() - 1);
             lastCommandAt = now();
-            allow(now() + afterFaultMs);
+            // A rig asked one value an exchange is read after a command only once both values
+            // were asked since: a pair of its exchanges.
+            allow(now() + afterFaultMs + (oneValue ? cycleMs : 0));
         }
         checkBacklog();
         return QByteArray();
