@@ -758,9 +758,14 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         // An owed reply came first, or is still coming: this exchange waits on, but no longer
         // than its own wait.
         if (!waitOver) return LineOutcome::Waiting;
-        if (owedComing_) {
+        const auto prompt = timing_.promptWithin();
+        const bool ownTime =
+            prompt && e.firstAt - e.askedAt <= *prompt + RigLedger::kLostMarginMs;
+        if (owedComing_ && !ownTime) {
             // What came since this query is the owed reply begun: it goes with that entry,
-            // which completes it, and never counts as this one's begun reply.
+            // which completes it, and never counts as this one's begun reply. On a prompt rig
+            // whose bytes began within its usual time of this query they are this query's, and
+            // the silent owed entry lost its reply.
             LedgerEntry& owed = ledger_.owed().front();
             const qsizetype echo =
                 !e.query.isEmpty() && e.line.startsWith(e.query) ? e.query.size() : 0;
