@@ -699,7 +699,6 @@ bool FixedReader::mayAsk(const LineLook& look) {
 }
 
 void FixedReader::asked() {
-    owedTaken_.clear();
     lastReply_.clear();
     copyAt_ = 0;
     ledger_.current()->restToCome = restToCome_;
@@ -776,8 +775,6 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
     const qsizetype taken = done.line.isEmpty() ? f.used - echo : f.used - done.line.size();
     into.line.remove(echo, std::max<qsizetype>(0, taken));
     ledger_.taken(done, done.asked[0].pattern, look.now);
-    owedTaken_ = f.reply;
-    owedTakenAt_ = look.now;
     done.asked[0].answer = f.reply;
     owedAnswered(std::move(done), look);
     return true;
@@ -808,9 +805,14 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         // An owed reply came first, or is still coming: this exchange waits on, but no longer
         // than its own wait.
         if (!waitOver) return LineOutcome::Waiting;
-        if (owedComing_) {
+        const auto prompt = timing_.promptWithin();
+        const bool ownTime =
+            prompt && e.firstAt - e.askedAt <= *prompt + RigLedger::kLostMarginMs;
+        if (owedComing_ && !ownTime) {
             // What came since this query is the owed reply begun: it goes with that entry,
-            // which completes it, and never counts as this one's begun reply.
+            // which completes it, and never counts as this one's begun reply. On a prompt rig
+            // whose bytes began within its usual time of this query they are this query's, and
+            // the silent owed entry lost its reply.
             LedgerEntry& owed = ledger_.owed().front();
             const qsizetype echo =
                 !e.query.isEmpty() && e.line.startsWith(e.query) ? e.query.size() : 0;
@@ -822,31 +824,6 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         ledger_.giveUp();
         settle(now, now, now);
         return LineOutcome::GivenUp;
-    }
-    if (!owedTaken_.isEmpty() && e.shadowed) {
-        // The reply an earlier exchange took, again, begun within a copy's time of it: the rig's
-        // copy of that reply. Read as this query's, it would set this query's own reply, should
-        // it still come, on the next one. It is passed over, and this query waits on.
-        const qsizetype echo =
-            !e.query.isEmpty() && e.line.startsWith(e.query) ? e.query.size() : 0;
-        const QByteArray body = e.line.mid(echo);
-        const bool inTime = e.firstAt - owedTakenAt_ <= kCopyMs + kCopySlackMs;
-        if (body.isEmpty()) {
-            if (now - owedTakenAt_ > kCopyMs + kCopySlackMs) owedTaken_.clear();
-        } else if (!inTime) {
-            owedTaken_.clear();
-        } else if (body.size() < owedTaken_.size() && owedTaken_.startsWith(body)) {
-            if (!waitOver) return LineOutcome::Waiting;
-        } else if (body.startsWith(owedTaken_)) {
-            e.line.remove(echo, owedTaken_.size());
-            owedTaken_.clear();
-            if (e.line.size() == echo) {
-                e.firstAt = 0;
-                if (!waitOver) return LineOutcome::Waiting;
-            }
-        } else {
-            owedTaken_.clear();
-        }
     }
     if (passRest(now, e, waitOver))
         return ledger_.current() ? LineOutcome::Waiting : LineOutcome::Dropped;

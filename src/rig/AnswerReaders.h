@@ -218,10 +218,6 @@ class FixedReader final : public AnswerReader {
     int altRead_ = 0;
     qint64 lastReadAt_ = 0;
     qint64 copyLagMs_ = 0;  // how long after a reply its copy was seen whole
-    // The reply an owed exchange took at the head of this exchange's line, and when: a copy of
-    // it the rig sends after it is no reply to a query that may have lost its own to it.
-    QByteArray owedTaken_;
-    qint64 owedTakenAt_ = 0;
     // The oldest owed reply stands begun at the head of the exchange's line, still coming.
     bool owedComing_ = false;
     bool spoiled_ = false;  // the exchange's bytes cannot be told from an owed reply's rest  // the
