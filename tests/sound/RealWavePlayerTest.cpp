@@ -716,6 +716,54 @@ TEST_F(RealVoiceKeyerOnX, DISABLED_SaysEachKeyAndEachPushToTalkChange) {
     say(t.app().forms().PhoneFrm().PushToTalkUp() ? "still keyed" : "done");
 }
 
+// This test program again, as a child running one disabled test on the sound server `pulse`
+// with `more` set in its environment; it talks to the parent a line at a time. Ended with the
+// test, if it has not ended itself.
+class ChildTest {
+  public:
+    ChildTest(const QString& pulse, const QString& filter,
+              const std::vector<std::pair<QString, QString>>& more = {}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PULSE_SERVER"), pulse);
+        env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
+        for (const auto& [name, value] : more) env.insert(name, value);
+        child_.setProcessEnvironment(env);
+        child_.setProcessChannelMode(QProcess::SeparateChannels);
+        child_.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_also_run_disabled_tests"),
+                      QStringLiteral("--gtest_filter=") + filter});
+        started_ = child_.waitForStarted(10000);
+    }
+    ~ChildTest() {
+        if (child_.state() == QProcess::NotRunning) return;
+        child_.kill();
+        child_.waitForFinished(5000);
+    }
+    ChildTest(const ChildTest&) = delete;
+    ChildTest& operator=(const ChildTest&) = delete;
+
+    bool started() const { return started_; }
+    void write(const char* line) { child_.write(line); }
+    // What it has said so far.
+    const QByteArray& said() const { return said_; }
+    void hear() { said_ += child_.readAllStandardOutput(); }
+    // Whether it says the line within ms (not once it has ended).
+    bool waitToSay(const QByteArray& what, int ms) {
+        return QTest::qWaitFor(
+                   [&] {
+                       hear();
+                       return said_.contains(what + '\n') || child_.state() == QProcess::NotRunning;
+                   },
+                   ms) &&
+               said_.contains(what + '\n');
+    }
+
+  private:
+    QProcess child_;
+    QByteArray said_;
+    bool started_ = false;
+};
+
 // Esc typed on a real X server while the sound server stands still at F1: the window is frozen
 // in the start of the sound device, and the Esc waits in the window system until the server
 // comes back, 4 to 8 s later. However long, it stops the message before push-to-talk goes up:
@@ -726,37 +774,18 @@ TEST_F(RealVoiceKeyerOnX, DISABLED_SaysEachKeyAndEachPushToTalkChange) {
 TEST_F(RealWavePlayer, EscTypedOnAnXServerDuringAFreezeNeverKeysTheTransmitter) {
     XServer x;
     if (!x.ready()) GTEST_SKIP() << x.reason().toStdString();
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), x.display());
-    env.insert(QStringLiteral("QUILLFEN_TEST_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("PULSE_SERVER"), server().address());
-    env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
-    env.insert(QString::fromLatin1(kXChildVariable), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"),
-                 QStringLiteral("--gtest_filter=RealVoiceKeyerOnX.*")});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    QByteArray said;
-    const auto hear = [&] { said += child.readAllStandardOutput(); };
-    const auto waitToSay = [&](const QByteArray& what, int ms) {
-        return QTest::qWaitFor(
-                   [&] {
-                       hear();
-                       return said.contains(what + '\n') || child.state() == QProcess::NotRunning;
-                   },
-                   ms) &&
-               said.contains(what + '\n');
-    };
+    ChildTest child(server().address(), QStringLiteral("RealVoiceKeyerOnX.*"),
+                    {{QStringLiteral("DISPLAY"), x.display()},
+                     {QStringLiteral("QUILLFEN_TEST_PLATFORM"), QStringLiteral("xcb")},
+                     {QString::fromLatin1(kXChildVariable), QStringLiteral("1")}});
+    ASSERT_TRUE(child.started());
     const auto pause = [&](double untilMs) {
         while (nowMs() < untilMs) {
-            hear();
+            child.hear();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     };
-    ASSERT_TRUE(waitToSay("ready", 30000)) << said.constData();
+    ASSERT_TRUE(child.waitToSay("ready", 30000)) << child.said().constData();
     test::XKeyboard keyboard(x.display().toStdString());
     ASSERT_TRUE(keyboard.connected());
     MonitorWatch monitor(server().address());
@@ -779,11 +808,8 @@ TEST_F(RealWavePlayer, EscTypedOnAnXServerDuringAFreezeNeverKeysTheTransmitter) 
         pause(nowMs() + 800);
     }
     child.write("end\n");
-    EXPECT_TRUE(waitToSay("done", 10000)) << said.constData();
-    if (child.state() != QProcess::NotRunning) {
-        child.kill();
-        child.waitForFinished(5000);
-    }
+    EXPECT_TRUE(child.waitToSay("done", 10000)) << child.said().constData();
+    const QByteArray& said = child.said();
     // Each Esc reached the window only once the server was back: the window had been frozen.
     std::vector<double> escapes;
     for (const QByteArray& line : said.split('\n')) {
@@ -830,45 +856,24 @@ TEST(RealVoiceKeyerChild, DISABLED_KeysF1WhenToldAndSaysWhatItKeyed) {
 TEST_F(RealWavePlayer, AServerKilledWhileItStandsAtF1NeverKeysTheTransmitter) {
     SoundServer doomed;
     ASSERT_TRUE(doomed.ready()) << doomed.reason().toStdString();
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PULSE_SERVER"), doomed.address());
-    env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"),
-                 QStringLiteral("--gtest_filter=RealVoiceKeyerChild.*")});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    QByteArray said;
-    auto waitToSay = [&](const QByteArray& what, int ms) {
-        return QTest::qWaitFor(
-                   [&] {
-                       said += child.readAllStandardOutput();
-                       return said.contains(what + '\n') || child.state() == QProcess::NotRunning;
-                   },
-                   ms) &&
-               said.contains(what + '\n');
-    };
-    ASSERT_TRUE(waitToSay("ready", 30000)) << said.constData();
+    ChildTest child(doomed.address(), QStringLiteral("RealVoiceKeyerChild.*"));
+    ASSERT_TRUE(child.started());
+    const QByteArray& said = child.said();
+    ASSERT_TRUE(child.waitToSay("ready", 30000)) << said.constData();
     doomed.signal(SIGSTOP);
     child.write("F1\n");
     // F1 is held by the server that stands still.
-    EXPECT_FALSE(waitToSay("returned", 1000)) << said.constData();
+    EXPECT_FALSE(child.waitToSay("returned", 1000)) << said.constData();
     doomed.signal(SIGKILL);
     doomed.signal(SIGCONT);
     // Whether or not the start ever returns, nothing is keyed for a sound that cannot come.
-    const bool returned = waitToSay("returned", 3000);
+    const bool returned = child.waitToSay("returned", 3000);
     if (returned) {
-        EXPECT_TRUE(waitToSay("done", 10000)) << said.constData();
+        EXPECT_TRUE(child.waitToSay("done", 10000)) << said.constData();
     }
     std::printf("[ timing ] killed while standing: F1 %s\n",
                 returned ? "returned" : "still frozen 3 s later");
     EXPECT_FALSE(said.contains("keyed\n")) << said.constData();
-    if (child.state() != QProcess::NotRunning) {
-        child.kill();
-        child.waitForFinished(5000);
-    }
 }
 
 }  // namespace
