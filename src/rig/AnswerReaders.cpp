@@ -84,23 +84,115 @@ void MarkedReader::keepOnlyBegun() {
 void MarkedReader::takeNewer(LedgerEntry& e, qint64 now) {
     // The rig answers an exchange's questions in turn: an answer of a kind already taken, come
     // before the answer to the exchange's next question, is its too. The first was the rig's
-    // own report, or the second is one: either way the newer is what the rig is at.
+    // own report, or the second is one: the newer is kept, and where the two differ nothing
+    // tells which was the answer that goes with the next one, so the exchange reads nothing.
     if (pending_.isEmpty()) return;
     size_t next = 0;
     while (next < e.asked.size() && e.asked[next].answer) ++next;
     if (next == 0 || next == e.asked.size()) return;
+    // A later exchange asking that kind, of a rig never seen to send anything unasked: the
+    // answer is that one's, and shows this one's next answer lost.
+    auto laterAsks = [&](const AnswerPattern& kind) {
+        auto asks = [&](const LedgerEntry& x) {
+            return x.askedAt > e.askedAt &&
+                   std::any_of(x.asked.begin(), x.asked.end(), [&](const Expected& q) {
+                       return !q.answer && samePattern(q.pattern, kind);
+                   });
+        };
+        const auto& current = ledger_.current();
+        return (current && asks(*current)) ||
+               std::any_of(ledger_.owed().begin(), ledger_.owed().end(), asks);
+    };
     for (size_t k = 0; k < next; ++k) {
         const AnswerPattern& kind = e.asked[k].pattern;
         if (kind.shape.kind != ReplyKind::Marked) continue;
+        if (!sendsSurplus_ && laterAsks(kind)) continue;
         for (;;) {
             const auto g = FindAnswer(kind, pending_);
             const auto n = FindAnswer(e.asked[next].pattern, pending_);
             if (!g || (n && n->at < g->at)) break;
-            e.asked[k].answer = pending_.mid(g->at, g->length);
-            erasePending(g->at, g->length);
+            const QByteArray newer = pending_.mid(g->at, g->length);
+            if (newer != *e.asked[k].answer) e.spoiled = true;
+            e.asked[k].answer = newer;
+            noteTaken(newer, now);
+            erasePending(0, g->at + g->length);
             ledger_.taken(e, kind, now, false);
         }
     }
+}
+
+void MarkedReader::noteTaken(const QByteArray& answer, qint64 now) {
+    recent_.push_back({answer, now});
+    if (recent_.size() > kRecentKept) recent_.erase(recent_.begin());
+}
+
+bool MarkedReader::recentlyTaken(const QByteArray& answer, qint64 now) const {
+    // A copy follows its answer within the time copies take.
+    return std::any_of(recent_.begin(), recent_.end(), [&](const auto& r) {
+        return r.first == answer && now - r.second <= kCopyMs + kCopySlackMs;
+    });
+}
+
+void MarkedReader::keepTaken(const AnswerReader& before) {
+    if (const auto* marked = dynamic_cast<const MarkedReader*>(&before)) recent_ = marked->recent_;
+}
+
+void MarkedReader::dropBegun() {
+    // An answer begun, or come whole and not yet taken, goes with the flush: its exchange can
+    // never be read. The rig still owes the exchange's later answers all the same, and works on
+    // them: the exchange stays owed for them, so the gate counts them and they are taken in
+    // their turn, reading nothing.
+    std::erase_if(ledger_.owed(), [&](LedgerEntry& e) {
+        for (size_t i = 0; i < e.asked.size(); ++i) {
+            Expected& a = e.asked[i];
+            if (a.answer) continue;
+            const bool flushed = e.begun == static_cast<int>(i) ||
+                                 AnswerBegun(a.pattern, pending_).has_value() ||
+                                 FindAnswer(a.pattern, pending_).has_value();
+            if (!flushed) break;
+            a.answer = QByteArray();
+            e.spoiled = true;
+        }
+        e.begun = -1;
+        return e.complete();
+    });
+    pending_.clear();
+}
+
+bool MarkedReader::dropAfterQuiet(qint64 now, LedgerEntry* current) {
+    // Quiet for longer than an answer pauses inside itself: what the line holds that no answer
+    // claimed can no longer become one. An answer begun there was cut, and its exchange with it:
+    // the rig answers an exchange's questions in turn, so nothing after the cut completes it.
+    if (pending_.isEmpty() || now - lastCameAt_ < kQuietMs) return false;
+    // The rig still owes the exchange's later answers, and works on them: it stays owed for
+    // them, and reads nothing.
+    // A text answer that began and ended wrongly (a byte lost) is no longer begun, but it was the
+    // rig's answer all the same, where the rig is never seen to send anything unasked.
+    auto damaged = [&](const AnswerPattern& p) {
+        return !sendsSurplus_ && p.shape.kind == ReplyKind::Marked && !p.marker.isEmpty() &&
+               pending_.contains(p.marker);
+    };
+    auto cut = [&](LedgerEntry& e, bool mark) {
+        for (size_t i = 0; i < e.asked.size(); ++i) {
+            Expected& a = e.asked[i];
+            if (a.answer) continue;
+            if (e.begun != static_cast<int>(i) && !AnswerBegun(a.pattern, pending_) &&
+                !damaged(a.pattern))
+                return false;
+            if (mark) {
+                a.answer = QByteArray();
+                e.spoiled = true;
+                e.begun = -1;
+            }
+            return true;
+        }
+        return false;
+    };
+    for (LedgerEntry& e : ledger_.owed()) cut(e, true);
+    std::erase_if(ledger_.owed(), [](const LedgerEntry& e) { return e.spoiled && e.complete(); });
+    const bool currentCut = current && cut(*current, false);
+    pending_.clear();
+    return currentCut;
 }
 
 void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
@@ -111,20 +203,43 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
     for (auto it = owed.begin(); it != owed.end();) {
         takeNewer(*it, look.now);
         bool all = true, lost = false;
+        qsizetype passedTo = 0;
         for (size_t i = 0; i < it->asked.size() && !lost; ++i) {
             Expected& a = it->asked[i];
             if (a.answer) continue;
+            // In the order asked: a later question's answer ahead of this one's is no answer
+            // of this exchange (a report, or its own after this one was lost).
             const auto f = FindAnswer(a.pattern, pending_);
+            // A rig never seen to send anything unasked answers an exchange's questions in
+            // turn: an answer to a later question of the same exchange, come where this one's
+            // is still missing, shows this one lost. Taken later, an answer of its kind would be
+            // another exchange's, and read with this one's older answers it would pair values
+            // out of the order asked.
+            if (!sendsSurplus_) {
+                for (size_t j = i + 1; j < it->asked.size() && !lost; ++j) {
+                    const Expected& b = it->asked[j];
+                    if (b.answer || samePattern(a.pattern, b.pattern)) continue;
+                    const auto g = FindAnswer(b.pattern, pending_);
+                    // A copy of an answer just taken passes nothing: the rig sends it again.
+                    if (g && (!f || g->at < f->at) &&
+                        !recentlyTaken(pending_.mid(g->at, g->length), look.now)) {
+                        // That answer is this exchange's own: it goes with it.
+                        lost = true;
+                        passedTo = g->at + g->length;
+                    }
+                }
+                if (lost) break;
+            }
             if (!f) {
                 all = false;
-                continue;
+                break;
             }
             const bool begun = it->begun == static_cast<int>(i);
             if (begun && f->at != it->begunAt) {
                 lost = true;
                 break;
             }
-            if (current && mayShowLoss(a.pattern)) {
+            if (current && (mayShowLoss(a.pattern) || !sendsSurplus_)) {
                 for (const Expected& b : current->asked) {
                     if (b.answer || samePattern(a.pattern, b.pattern)) continue;
                     const auto g = FindAnswer(b.pattern, pending_);
@@ -142,11 +257,15 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
                 break;
             }
             a.answer = answer;
+            noteTaken(answer, look.now);
             if (begun) it->begun = -1;
-            erasePending(f->at, f->length);
+            // What came before it is older than it: no answer still owed is there.
+            erasePending(0, f->at + f->length);
             ledger_.taken(*it, a.pattern, look.now);
+            takeNewer(*it, look.now);
         }
         if (lost) {
+            if (passedTo > 0) erasePending(0, passedTo);
             const bool beforeCommand = it->epoch != ledger_.epoch();
             it = owed.erase(it);
             if (beforeCommand) {
@@ -165,8 +284,12 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
 
 bool MarkedReader::mayAsk(const LineLook& look) {
     // Nothing that comes holds the poll; a late answer is still its query's.
-    pending_ += look.came;
+    if (!look.came.isEmpty()) {
+        pending_ += look.came;
+        lastCameAt_ = look.now;
+    }
     claimOwed(look, nullptr);
+    dropAfterQuiet(look.now, nullptr);
     trim();
     // A whole answer of the last exchange's kind with nothing owed is a surplus: a copy, or the
     // rig's own report. Such a rig is asked again only once its copies are in, and dropped.
@@ -185,6 +308,7 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
     LedgerEntry& e = *ledger_.current();
     if (!look.came.isEmpty()) {
         pending_ += look.came;
+        lastCameAt_ = look.now;
         e.grewAt = look.now;
     }
     claimOwed(look, &e);
@@ -192,19 +316,30 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
     bool all = true;
     for (Expected& a : e.asked) {
         if (a.answer) continue;
-        if (const auto f = FindAnswer(a.pattern, pending_)) {
-            a.answer = pending_.mid(f->at, f->length);
-            erasePending(f->at, f->length);
-        } else {
+        const auto f = FindAnswer(a.pattern, pending_);
+        if (!f) {
             all = false;
+            break;
         }
+        a.answer = pending_.mid(f->at, f->length);
+        noteTaken(*a.answer, look.now);
+        erasePending(0, f->at + f->length);
+        // The rig begins on the exchange's next question now: its bound counts from here.
+        ledger_.taken(e, a.pattern, look.now);
+        takeNewer(e, look.now);
+    }
+    if (!all && RigLedger::settled(e, look.now, timing_.promptWithin())) {
+        // Its answer went to an earlier question: it can read nothing, and owes nothing more.
+        ledger_.current().reset();
+        return LineOutcome::Dropped;
     }
     trim();
     // An answer of another kind to this query has come: what an owed entry still lacks of
-    // another kind would have come before it, and is lost.
-    std::erase_if(ledger_.owed(), [&e](const LedgerEntry& late) {
+    // another kind would have come before it, and is lost. A text rig never seen to send
+    // anything unasked shows it so too.
+    std::erase_if(ledger_.owed(), [&](const LedgerEntry& late) {
         for (const Expected& a : late.asked) {
-            if (a.answer || !mayShowLoss(a.pattern)) continue;
+            if (a.answer || (!mayShowLoss(a.pattern) && sendsSurplus_)) continue;
             for (const Expected& b : e.asked)
                 if (b.answer && !samePattern(a.pattern, b.pattern)) return true;
         }
@@ -281,9 +416,12 @@ void FixedReader::settle(qint64 now, qint64 waitUntil, qint64 lastByteAt) {
     copyAt_ = 0;
 }
 
-void FixedReader::start(qint64 now) {
+void FixedReader::start(qint64 now, bool lost) {
     // The rig may still be sending a block asked before: the first query waits for quiet.
-    settle(now, now, now);
+    // Begun afresh, the line no longer knows which reply paused where: the rest of one may come
+    // as late as the longest wait after its head, and would stand glued to the next reply's
+    // head, a block long. Once that is over, nothing begun before can still come.
+    settle(now, lost ? now + RigTiming::kLongestWaitMs : now, now);
 }
 
 namespace {
@@ -308,35 +446,200 @@ void FixedReader::dropPassed() {
     if (begun != owed.end()) owed.erase(owed.begin(), begun);
 }
 
+std::optional<qsizetype> FixedReader::firstOfTwo(const LedgerEntry& e,
+                                                  const LedgerEntry& next) const {
+    // Two replies back to back (a late one and the next query's, in one look): exactly the two
+    // replies' length, each whole and of values a rig sends. Anything else (a stray byte ahead,
+    // a cut reply and the next) cannot be split where the replies meet, and reads nothing.
+    const int whole = length(e), after = length(next);
+    if (whole <= 0 || after <= 0) return std::nullopt;
+    const qsizetype echo = !e.query.isEmpty() && e.line.startsWith(e.query) ? e.query.size() : 0;
+    if (e.line.size() != echo + whole + after) return std::nullopt;
+    LedgerEntry first = e, second = next;
+    first.query.clear();
+    second.query.clear();
+    first.line = e.line.mid(echo, whole);
+    second.line = e.line.mid(echo + whole);
+    for (const LedgerEntry* half : {&first, &second}) {
+        const Found f = find(*half);
+        if (f.state != FixedState::Whole || noRigSends(*half, f.reply)) return std::nullopt;
+    }
+    return echo + whole;
+}
+
+qsizetype FixedReader::missing(const LedgerEntry& e) const {
+    const qsizetype echo = !e.query.isEmpty() && e.line.startsWith(e.query) ? e.query.size() : 0;
+    return std::max<qsizetype>(0, length(e) - (e.line.size() - echo));
+}
+
+void FixedReader::dropBegun() {
+    std::erase_if(ledger_.owed(), replyBegun);
+}
+
+void FixedReader::flushing(const LineLook& look) {
+    const size_t owedBefore = ledger_.owed().size();
+    const qsizetype reply = ledger_.owed().empty() ? 0 : length(ledger_.owed().front());
+    (void)mayAsk(look);
+    if (reply <= 0) return;
+    // The rig answers in order: where the replies in what came could not be told apart (a stray
+    // byte, a cut one), as many of the oldest as the bytes hold replies were answered there, and
+    // their answers go with the flush.
+    // An echoing interface's copies of the queries are no replies.
+    QByteArray fromRig = look.came;
+    for (const LedgerEntry& e : ledger_.owed())
+        if (!e.query.isEmpty())
+            if (const qsizetype at = fromRig.indexOf(e.query); at >= 0)
+                fromRig.remove(at, e.query.size());
+    const auto answered = static_cast<qsizetype>(owedBefore - ledger_.owed().size());
+    qsizetype lost = fromRig.size() / reply - answered;
+    while (lost-- > 0 && !ledger_.owed().empty()) ledger_.owed().pop_front();
+}
+
+void FixedReader::dropCut(qint64 now) {
+    // A reply begun that has stopped for longer than a reply pauses inside itself is taken as
+    // cut: it reads nothing. Its rest may still come after the pause, ahead of the next reply,
+    // and is looked for there.
+    std::erase_if(ledger_.owed(), [&](const LedgerEntry& e) {
+        if (!replyBegun(e) || now - e.grewAt < kQuietMs) return false;
+        restMayCome(e);
+        return true;
+    });
+}
+
+void FixedReader::restMayCome(const LedgerEntry& cut) {
+    const qsizetype bytes = missing(cut);
+    if (bytes <= 0) return;
+    restToCome_ = bytes;
+    restOfShort_ = false;
+    restAskedAt_ = cut.askedAt;
+    restLatency_ = cut.firstAt > 0 ? cut.firstAt - cut.askedAt : RigTiming::kLongestWaitMs;
+    // A pause inside a reply past the longest wait is no pause: nothing of it comes after that.
+    restUntil_ = cut.grewAt + RigTiming::kLongestWaitMs;
+}
+
+void FixedReader::restCame(qint64 at) {
+    // The rig pauses inside its replies this long after their query: waited for from now on,
+    // so its replies are read whole, as a late one's are.
+    if (restToCome_ > 0 || restAskedAt_ > 0) timing_.answeredLate(at - restAskedAt_);
+    // A block of the other length had more to it: the rig's blocks are the model's own, paused
+    // where the shorter one ends, and are read whole within the wait from now on.
+    if (restOfShort_) learnt_ = 0;
+    restOfShort_ = false;
+    restToCome_ = 0;
+    restAskedAt_ = 0;
+}
+
+bool FixedReader::passRest(qint64 now, LedgerEntry& e, bool waitOver) {
+    // The first queries after a cut reply: its rest may stand ahead of their own reply.
+    if (e.restToCome <= 0) return false;
+    if (now >= restUntil_) {
+        e.restToCome = 0;
+        return false;
+    }
+    const qsizetype echo = !e.query.isEmpty() && e.line.startsWith(e.query) ? e.query.size() : 0;
+    const qsizetype body = e.line.size() - echo;
+    const int whole = length(e);
+    if (whole <= 0 || body == 0) return false;
+    if (body == e.restToCome && now - e.grewAt >= kQuietMs) {
+        // The rest alone, then quiet: passed over, and how long the rig pauses learnt.
+        restCame(e.firstAt);
+        e.line.truncate(echo);
+        e.restToCome = 0;
+        return false;
+    }
+    if (body < whole) return false;
+    const auto prompt = timing_.promptWithin();
+    const qint64 began = e.firstAt - e.askedAt;
+    // Begun as soon after its query as the rig's replies begin: its own reply's head.
+    const bool soon = began <= std::max(restLatency_, prompt.value_or(0)) + kRestSlackMs;
+    if (body > whole) {
+        // Longer than one reply: unless it is a reply and its copies, the rest came first.
+        if (find(e).state != FixedState::Whole) {
+            if (soon) {
+                // Its own reply began where it should: the bytes beyond a reply's length cannot
+                // be told from a stray byte or garbage inside it. It reads nothing, and the line
+                // no longer looks for a rest.
+                restToCome_ = 0;
+                restOfShort_ = false;
+                const qint64 grewAt = e.grewAt;
+                ledger_.current().reset();
+                settle(now, now, grewAt);
+                return true;
+            }
+            e.line.remove(echo, e.restToCome);
+            restCame(e.firstAt);
+        }
+        e.restToCome = 0;
+        return false;
+    }
+    // Exactly one reply's length: its own reply whole, or the rest and the head of its own,
+    // paused in turn. It is its own where it is the last reply again (nothing new either way),
+    // where it shows the tune written since, or where it began as soon after its query as the
+    // rig's replies do: a paused reply's rest comes when its pause ends, whenever the next query
+    // was asked.
+    const QByteArray reply = e.line.mid(echo);
+    if (reply == lastWhole_ || ledger_.carriesTune(e, e.asked[0], reply) || soon) {
+        e.restToCome = 0;
+        return false;
+    }
+    if (!waitOver && now - e.grewAt < kQuietMs) return true;
+    // Nothing tells which: it reads nothing, and the next query waits for the wait to be over,
+    // so the rest of a reply that pauses comes with nothing asked, and the rig's pause is learnt.
+    restToCome_ = e.restToCome;
+    restAskedAt_ = e.askedAt;
+    restUntil_ = std::max(restUntil_, e.askedAt + RigTiming::kLongestWaitMs + kQuietMs);
+    const qint64 grewAt = e.grewAt, holdUntil = e.askedAt + timing_.waitMs();
+    ledger_.current().reset();
+    settle(now, holdUntil, grewAt);
+    return true;
+}
+
 void FixedReader::feedOwed(qint64 now, const LineLook& look) {
     dropPassed();
     settle(now, now, now);
     // The short block had more to it: it was cut, not the rig's whole block.
     settling_->learn = 0;
-    LedgerEntry& late = ledger_.owed().front();
-    late.line += look.came;
-    late.grewAt = now;
-    const Found f = find(late);
-    if (f.state == FixedState::Short || f.state == FixedState::Copying) return;
-    if (f.state == FixedState::Never ||
-        (f.state == FixedState::Whole && noRigSends(late, f.reply))) {
-        // Bytes that are no reply of it (an echo, noise, a garbled reply): they show nothing
-        // lost, and its reply may yet come; the rig is at work. It ends by its bound.
-        late.line.clear();
-        ledger_.busy(now);
-        return;
+    QByteArray came = look.came;
+    while (!came.isEmpty() && !ledger_.owed().empty()) {
+        LedgerEntry& late = ledger_.owed().front();
+        late.line += came;
+        came.clear();
+        late.grewAt = now;
+        Found f = find(late);
+        if (f.state == FixedState::Short || f.state == FixedState::Copying) {
+            // The rig is at work on it: what waits behind it begins no sooner than now.
+            ledger_.busy(now);
+            return;
+        }
+        if (f.state == FixedState::Never && ledger_.owed().size() > 1) {
+            if (const auto used = firstOfTwo(late, ledger_.owed()[1])) {
+                came = late.line.mid(*used);
+                late.line.truncate(*used);
+                f = find(late);
+            }
+        }
+        if (f.state == FixedState::Never ||
+            (f.state == FixedState::Whole && noRigSends(late, f.reply))) {
+            // Bytes that are no reply of it (an echo, noise, a garbled reply): they show nothing
+            // lost, and its reply may yet come; the rig is at work. It ends by its bound.
+            late.line.clear();
+            ledger_.busy(now);
+            return;
+        }
+        LedgerEntry done = std::move(late);
+        ledger_.owed().pop_front();
+        // All of it has come: the line is clear once it has been quiet.
+        settling_->waitUntil = std::min(settling_->waitUntil, now);
+        if (ledger_.showsTune(done, done.asked[0], f.reply)) {
+            // Asked after the tune: what was asked before it is lost, and the reply is the
+            // first owed question's asked since.
+            ledger_.dropEarlierEpochs();
+            came = f.reply + came;
+            continue;
+        }
+        done.asked[0].answer = f.reply;
+        owedAnswered(std::move(done), look);
     }
-    LedgerEntry done = std::move(late);
-    ledger_.owed().pop_front();
-    if (f.state != FixedState::Whole) return;
-    // All of it has come: the line is clear once it has been quiet.
-    settling_->waitUntil = std::min(settling_->waitUntil, now);
-    if (ledger_.showsTune(done, done.asked[0], f.reply)) {
-        ledger_.dropEarlierEpochs();
-        return;
-    }
-    done.asked[0].answer = f.reply;
-    owedAnswered(std::move(done), look);
 }
 
 bool FixedReader::watchCopy(qint64 now, const QByteArray& came) {
@@ -359,6 +662,9 @@ bool FixedReader::watchCopy(qint64 now, const QByteArray& came) {
 
 bool FixedReader::mayAsk(const LineLook& look) {
     const qint64 now = look.now;
+    // Bytes with nothing asked: the line waits for them to end before it asks, so a cut
+    // reply's rest among them is no longer looked for ahead of the next reply.
+    if (!look.came.isEmpty() && restToCome_ > 0 && ledger_.owed().empty()) restCame(now);
     if (!look.came.isEmpty()) {
         if (!ledger_.owed().empty()) {
             // With nothing asked since, what comes is an owed entry's, late.
@@ -370,14 +676,14 @@ bool FixedReader::mayAsk(const LineLook& look) {
             watchCopy(now, look.came);
         }
     }
+    dropCut(now);
     if (settling_) {
         // The quiet rule never stops polling for good: a query goes once the longest wait is
         // over, and what it brings is read only where it stands alone.
         const bool longest = now - settling_->since >= RigTiming::kLongestWaitMs;
-        if (!longest && (now < settling_->waitUntil || now - settling_->lastByteAt < kQuietMs))
-            return false;
-        if (settling_->learn > 0 && now - settling_->lastByteAt >= kQuietMs)
-            learnt_ = settling_->learn;
+        const bool quiet = now - settling_->lastByteAt >= kQuietMs;
+        if (!longest && (now < settling_->waitUntil || !quiet)) return false;
+        if (settling_->learn > 0 && quiet) learnt_ = settling_->learn;
         settling_.reset();
     } else if (copyAt_ != 0) {
         // A copy of the last reply partway: its rest is waited for while it keeps coming.
@@ -395,6 +701,7 @@ bool FixedReader::mayAsk(const LineLook& look) {
 void FixedReader::asked() {
     lastReply_.clear();
     copyAt_ = 0;
+    ledger_.current()->restToCome = restToCome_;
 }
 
 bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
@@ -415,7 +722,27 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
         spoiled_ = true;
         return false;
     }
-    const Found f = find(probe);
+    Found f = find(probe);
+    if (f.state == FixedState::Never) {
+        if (const auto used = firstOfTwo(probe, into)) {
+            probe.line.truncate(*used);
+            f = find(probe);
+        }
+    }
+    if (f.state == FixedState::Short) {
+        // A block of the model's other length, come after the tune, that shows the tune's
+        // frequency: the owed reply from before the tune is lost, and this is the query's own,
+        // read as its wait runs out.
+        const int alt = owed.asked[0].pattern.shape.altLength;
+        const qsizetype body = into.line.size() - echo;
+        if (owed.line.isEmpty() && alt > 0 && body == alt) {
+            const QByteArray block = into.line.mid(echo);
+            if (!noRigSends(owed, block) && ledger_.showsTune(owed, owed.asked[0], block)) {
+                ledger_.dropEarlierEpochs();
+                return false;
+            }
+        }
+    }
     if (f.state != FixedState::Whole && owed.query != into.query &&
         find(into).state == FixedState::Whole) {
         // A clean reply of another kind (the panel's mode after a frequency question) to the
@@ -432,7 +759,10 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
         return false;
     }
     // Still coming: nothing of it is this query's yet.
-    if (f.state != FixedState::Whole) return true;
+    if (f.state != FixedState::Whole) {
+        owedComing_ = true;
+        return true;
+    }
     LedgerEntry done = std::move(owed);
     ledger_.owed().pop_front();
     if (ledger_.showsTune(done, done.asked[0], f.reply)) {
@@ -454,11 +784,14 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
     const qint64 now = look.now;
     LedgerEntry& e = *ledger_.current();
     if (!look.came.isEmpty()) {
+        if (e.silent()) e.firstAt = now;
         e.line += look.came;
         e.grewAt = now;
     }
     const bool waitOver = now - e.askedAt >= timing_.waitMs();
+    dropCut(now);
     spoiled_ = false;
+    owedComing_ = false;
     const bool owedFirst = claimOwed(look, e);
     if (spoiled_) {
         // Its reply is still owed, in its turn, and read as nothing when it comes.
@@ -472,17 +805,37 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         // An owed reply came first, or is still coming: this exchange waits on, but no longer
         // than its own wait.
         if (!waitOver) return LineOutcome::Waiting;
+        const auto prompt = timing_.promptWithin();
+        const bool ownTime =
+            prompt && e.firstAt - e.askedAt <= *prompt + RigLedger::kLostMarginMs;
+        if (owedComing_ && !ownTime) {
+            // What came since this query is the owed reply begun: it goes with that entry,
+            // which completes it, and never counts as this one's begun reply. On a prompt rig
+            // whose bytes began within its usual time of this query they are this query's, and
+            // the silent owed entry lost its reply.
+            LedgerEntry& owed = ledger_.owed().front();
+            const qsizetype echo =
+                !e.query.isEmpty() && e.line.startsWith(e.query) ? e.query.size() : 0;
+            owed.line = owed.line.isEmpty() ? e.line : owed.line + e.line.mid(echo);
+            owed.grewAt = e.grewAt;
+            if (owed.firstAt == 0) owed.firstAt = e.firstAt;
+            e.line.truncate(echo);
+        }
         ledger_.giveUp();
         settle(now, now, now);
         return LineOutcome::GivenUp;
     }
+    if (passRest(now, e, waitOver))
+        return ledger_.current() ? LineOutcome::Waiting : LineOutcome::Dropped;
     const Found f = find(e);
     // A reply followed by part of a copy: read once the copy is whole; a line that fell quiet
     // on it instead held garbage.
     const bool copyStopped =
         f.state == FixedState::Copying && (waitOver || now - e.grewAt >= kQuietMs);
+    // Its reply went to an earlier question, shown by a prompt rig's silence: it ends now.
+    const bool cut = RigLedger::settled(e, now, timing_.promptWithin());
     if (f.state == FixedState::Short || (f.state == FixedState::Copying && !copyStopped)) {
-        if (!waitOver) return LineOutcome::Waiting;
+        if (!waitOver && !cut) return LineOutcome::Waiting;
         // The wait is over. A block of the model's other length that stopped there is this
         // rig's block: read, and its length kept for the rig once the line stays quiet. A few
         // bytes short is a byte lost.
@@ -491,7 +844,12 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
             !e.query.isEmpty() && e.line.startsWith(e.query) ? e.query.size() : 0;
         if (f.state == FixedState::Short && alt > 0 && e.line.size() - echo == alt) {
             answers = {e.line.mid(echo)};
+            lastWhole_ = answers[0];
             altRead_ = alt;
+            // Where it was the head of a longer block paused past the wait, the rest is looked
+            // for ahead of the next reply.
+            restMayCome(e);
+            restOfShort_ = restToCome_ > 0;
             return LineOutcome::Read;
         }
         // Given up. A rig that said nothing is asked again at once, and its reply, should it
@@ -500,19 +858,47 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         // the wait and the quiet time, no more).
         const bool said = e.line.size() > echo;
         const qint64 grewAt = e.grewAt;
+        if (cut) {
+            ledger_.current().reset();
+            return LineOutcome::Dropped;
+        }
         ledger_.giveUp();
         if (said) settle(now, now, grewAt);
         return LineOutcome::GivenUp;
     }
     if (f.state != FixedState::Whole) {
         // More than one reply, and not copies of one: none can be told apart. The next query
-        // waits for the line to fall quiet, counted from when these bytes could have come.
-        learnt_ = 0;
+        // waits for the line to fall quiet, counted from when these bytes could have come. The
+        // length learnt goes only where a block of the model's own length may be among them:
+        // a byte of garbage inside a short block is no longer block.
+        const qsizetype echo =
+            !e.query.isEmpty() && e.line.startsWith(e.query) ? e.query.size() : 0;
+        if (e.line.size() - echo >= e.asked[0].pattern.shape.length) learnt_ = 0;
         ledger_.current().reset();
         settle(now, now, look.arrivedAfter);
         return LineOutcome::Dropped;
     }
+    {
+        // The last reply again, come far sooner after its query than the rig has ever
+        // answered and within a copy's time of that reply: the rig's copy of it, not yet known
+        // to come. Read as the query's reply it would set every later reply of a rig that
+        // answers one question at a time one behind; passed over, the query waits on for its
+        // own, and the copy's lag is kept.
+        const auto quickest = timing_.quickest();
+        const qint64 began = e.firstAt - e.askedAt;
+        const qsizetype echo =
+            !e.query.isEmpty() && e.line.startsWith(e.query) ? e.query.size() : 0;
+        if (!lastWhole_.isEmpty() && f.reply == lastWhole_ && copyLagMs_ == 0 && quickest &&
+            4 * began < *quickest && now - lastReadAt_ <= kCopyMs && !waitOver) {
+            copyLagMs_ = now - lastReadAt_;
+            e.line.truncate(echo);
+            return LineOutcome::Waiting;
+        }
+    }
     altRead_ = 0;
+    restToCome_ = 0;
+    restOfShort_ = false;
+    lastWhole_ = f.reply;
     answers = {f.reply};
     lastReadAt_ = now;
     lastReply_ = f.reply;
@@ -523,12 +909,13 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
 
 void FixedReader::readEnded(qint64 now, const LedgerEntry& done, ReadEnd end) {
     if (altRead_ > 0) {
-        // Its rest may still come after a pause: the line has to fall quiet before the next
-        // query, and only then is the length this rig's.
+        // The line has to fall quiet before the next query, and only then is the length this
+        // rig's; a rest that comes later is looked for ahead of the next reply. A block dropped
+        // only because a command waits still showed the rig's length.
         const int alt = altRead_;
         altRead_ = 0;
-        settle(now, done.askedAt + RigTiming::kLongestWaitMs, now);
-        if (end == ReadEnd::Read) settling_->learn = alt;
+        settle(now, now, now);
+        if (end != ReadEnd::Impossible) settling_->learn = alt;
         return;
     }
     if (end == ReadEnd::Impossible) {

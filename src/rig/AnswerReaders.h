@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace qf::rig {
@@ -61,8 +62,8 @@ class AnswerReader {
     AnswerReader& operator=(const AnswerReader&) = delete;
 
     virtual bool fixedLayout() const = 0;
-    // Polling begins (Test).
-    virtual void start(qint64 now) = 0;
+    // Polling begins (Test), or begins afresh after the line lost its place (`lost`).
+    virtual void start(qint64 now, bool lost) = 0;
     // What came with nothing asked; whether a query may go now.
     virtual bool mayAsk(const LineLook& look) = 0;
     // The current entry was just asked.
@@ -79,6 +80,17 @@ class AnswerReader {
     virtual void afterCommand(qint64 now) = 0;
     virtual qsizetype heldBytes() const = 0;
     virtual int learntLength() const { return 0; }
+    // The block length learnt for the rig on this port before a restart of the poll: the same
+    // rig still sends it.
+    virtual void keepLearnt(int) {}
+    // What the reader polling the same rig before a restart knew of the answers it just took:
+    // their copies may still come.
+    virtual void keepTaken(const AnswerReader&) {}
+    // The line's input is about to be flushed: owed exchanges with an answer begun are ended.
+    virtual void dropBegun() = 0;
+    // What came and is about to be flushed unread: the owed answers in it are taken, and no
+    // owed exchange whose answer may be among it is owed on.
+    virtual void flushing(const LineLook& look) { (void)mayAsk(look); }
 
   protected:
     // An owed entry has all its answers, come at this look: the ledger reads or drops it.
@@ -92,7 +104,7 @@ class MarkedReader final : public AnswerReader {
   public:
     using AnswerReader::AnswerReader;
     bool fixedLayout() const override { return false; }
-    void start(qint64) override {}
+    void start(qint64, bool) override {}
     bool mayAsk(const LineLook& look) override;
     // What no owed answer claims was dropped at the look before the query.
     void asked() override {}
@@ -100,17 +112,30 @@ class MarkedReader final : public AnswerReader {
     void readEnded(qint64, const LedgerEntry&, ReadEnd) override {}
     void afterCommand(qint64 now) override;
     qsizetype heldBytes() const override { return pending_.size(); }
+    void keepTaken(const AnswerReader& before) override;
+    void dropBegun() override;
 
   private:
     // Answers of owed entries in what came, in the order asked.
     void claimOwed(const LineLook& look, const LedgerEntry* current);
     void takeNewer(LedgerEntry& e, qint64 now);
+    // Drops what the line holds once it has been quiet past an answer's pauses, with the
+    // exchanges whose answer it cut; true when it cut the current one's.
+    bool dropAfterQuiet(qint64 now, LedgerEntry* current);
     void erasePending(qsizetype at, qsizetype length);
     void trim();
     // Drops every byte no owed answer still coming needs.
     void keepOnlyBegun();
 
+    // The last answers taken: a copy of one of them is the rig repeating itself, no answer that
+    // passes a missing one.
+    void noteTaken(const QByteArray& answer, qint64 now);
+    bool recentlyTaken(const QByteArray& answer, qint64 now) const;
+    static constexpr size_t kRecentKept = 4;
+    std::vector<std::pair<QByteArray, qint64>> recent_;
+
     QByteArray pending_;  // bytes not yet taken as an answer
+    qint64 lastCameAt_ = 0;
     qint64 askNotBefore_ = 0;
     // The kinds of the last answers read, and when: a rig that sends them again unasked (a copy,
     // its own report) is given the time its copies take before it is asked again.
@@ -123,7 +148,7 @@ class FixedReader final : public AnswerReader {
   public:
     using AnswerReader::AnswerReader;
     bool fixedLayout() const override { return true; }
-    void start(qint64 now) override;
+    void start(qint64 now, bool lost) override;
     bool mayAsk(const LineLook& look) override;
     void asked() override;
     LineOutcome receive(const LineLook& look, std::vector<QByteArray>& answers) override;
@@ -132,6 +157,9 @@ class FixedReader final : public AnswerReader {
     void afterCommand(qint64 now) override { settle(now, now, now); }
     qsizetype heldBytes() const override;
     int learntLength() const override { return learnt_; }
+    void keepLearnt(int length) override { learnt_ = length; }
+    void dropBegun() override;
+    void flushing(const LineLook& look) override;
 
   private:
     // After an exchange that was not clean: what the next query waits for.
@@ -153,6 +181,17 @@ class FixedReader final : public AnswerReader {
     int length(const LedgerEntry& e) const;
     void settle(qint64 now, qint64 waitUntil, qint64 lastByteAt);
     void feedOwed(qint64 now, const LineLook& look);
+    // Where the first of two replies back to back ends: `e`'s, then `next`'s (the entry asked
+    // after it, whose reply may be of another kind).
+    std::optional<qsizetype> firstOfTwo(const LedgerEntry& e, const LedgerEntry& next) const;
+    // Bytes of its reply still to come.
+    qsizetype missing(const LedgerEntry& e) const;
+    void dropCut(qint64 now);
+    // The rest of a cut reply ahead of the entry's own: passed over; true while nothing tells
+    // them apart (the entry then waits, or has ended reading nothing).
+    bool passRest(qint64 now, LedgerEntry& e, bool waitOver);
+    void restMayCome(const LedgerEntry& cut);
+    void restCame(qint64 at);
     void dropPassed();
     bool watchCopy(qint64 now, const QByteArray& came);
     // The oldest owed entry's reply at the head of the current entry's line: true while the
@@ -160,6 +199,17 @@ class FixedReader final : public AnswerReader {
     bool claimOwed(const LineLook& look, LedgerEntry& into);
 
     std::optional<Settling> settling_;
+    // The rest of a reply taken as cut may still come ahead of the next query's reply.
+    qsizetype restToCome_ = 0;
+    qint64 restUntil_ = 0;
+    qint64 restAskedAt_ = 0;  // when the cut reply's query was asked
+    qint64 restLatency_ = 0;  // how soon after it the cut reply began
+    // The rest looked for is that of a block read at the model's other length: once it comes,
+    // the rig's block is the longer one, paused inside.
+    bool restOfShort_ = false;
+    // A reply that begins this much later than the rig's replies do may be a paused one's rest.
+    static constexpr qint64 kRestSlackMs = 50;
+    QByteArray lastWhole_;  // the last reply read
     // The last reply read, and how far a copy of it has come since.
     QByteArray lastReply_;
     qsizetype copyAt_ = 0;
@@ -168,6 +218,8 @@ class FixedReader final : public AnswerReader {
     int altRead_ = 0;
     qint64 lastReadAt_ = 0;
     qint64 copyLagMs_ = 0;  // how long after a reply its copy was seen whole
+    // The oldest owed reply stands begun at the head of the exchange's line, still coming.
+    bool owedComing_ = false;
     bool spoiled_ = false;  // the exchange's bytes cannot be told from an owed reply's rest  // the
                             // reply handed back is a block of the model's other length
 };

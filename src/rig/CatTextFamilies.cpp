@@ -1,6 +1,7 @@
 // Replies of the text families: Kenwood and Elecraft, the FTdx9000 and the Orion, and the
 // Pegasus control program's output file. Each decoder takes the first occurrence of its marker
-// and reads what it can; anything it cannot read is left out of the reading.
+// and reads what it can; anything it cannot read is left out of the reading. A mode character
+// that is no code of the family is line noise: the whole answer is none.
 #include "rig/CatCodec.h"
 
 #include "common/QuotedFieldLine.h"
@@ -51,6 +52,17 @@ char at(const QByteArray& reply, qsizetype i) {
     return i < reply.size() ? reply[i] : '\0';
 }
 
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A mode character no rig of the family sends (line noise in its place): the answer is none.
+CatReading noRigSends() {
+    CatReading r;
+    r.impossible = true;
+    return r;
+}
+
 }  // namespace
 
 CatReading ParseKenwoodFreq(const QByteArray& reply, const CatQueries& queries) {
@@ -68,6 +80,7 @@ CatReading ParseKenwoodMode(const QByteArray& reply, const CatQueries&) {
     const qsizetype p = reply.indexOf("MD");
     if (p < 0 || reply.size() < p + 3) return r;
     const char m = reply[p + 2];
+    if (!isDigit(m)) return noRigSends();
     r.mode = (m == '3' || m == '7') ? QStringLiteral("CW") : QStringLiteral("PH");
     return r;
 }
@@ -81,8 +94,9 @@ CatReading ParseKenwoodIF(const QByteArray& reply, const CatQueries&) {
     r.frequency = megahertzViaSingle(*hz);
     // Only "3" is CW here; the VFO digit follows the mode digit.
     const char m = at(reply, p + 29);
+    if (m != '\0' && !isDigit(m)) return noRigSends();
     r.mode = m == '3' ? QStringLiteral("CW") : QStringLiteral("PH");
-    if (m < '0' || m > '9') return r;
+    if (!isDigit(m)) return r;
     const char vfo = at(reply, p + 30);
     if (vfo >= '0' && vfo <= '9') r.activeVfo = vfo - '0';
     return r;
@@ -100,8 +114,12 @@ CatReading ParseFTdx9000(const QByteArray& reply, const CatQueries& queries) {
     const QByteArray mm = marker(queries.mode, 3);
     if (mm.size() == 3) {
         const qsizetype p = reply.indexOf(mm);
-        if (p >= 0 && reply.size() > p + 3)
-            r.mode = reply[p + 3] == '3' ? QStringLiteral("CW") : QStringLiteral("PH");
+        if (p >= 0 && reply.size() > p + 3) {
+            // Its codes run 0 to 9 and A to D.
+            const char m = reply[p + 3];
+            if (!isDigit(m) && (m < 'A' || m > 'D')) return noRigSends();
+            r.mode = m == '3' ? QStringLiteral("CW") : QStringLiteral("PH");
+        }
     }
     return r;
 }
@@ -126,6 +144,7 @@ CatReading ParseOrionMode(const QByteArray& reply, const CatQueries&) {
     const qsizetype p = reply.indexOf("@RMM");
     if (p < 0) return r;
     const char m = at(reply, p + 4);
+    if (m != '\0' && !isDigit(m)) return noRigSends();
     r.mode = (m == '2' || m == '3') ? QStringLiteral("CW") : QStringLiteral("PH");
     return r;
 }

@@ -504,6 +504,14 @@ void RigControlfrm::test(const QString& firstStepModel) {
         const auto row = rig::FindRigModel(model);
         const bool exchangeFiles = row && row->port == rig::PortUse::ExchangeFiles;
         line_.start(row && rig::AnswersByLayout(*row));
+        // A new run pairs nothing from before: the logging window still holds the band and mode
+        // last read, so a one-value rig hands on a reading again only once both values were
+        // read in this run. Which queries go out is kept: they are the model's.
+        // A value held from before Test, with no command since, is the same rig's, and pairs.
+        if (halfPair_.epoch != line_.epoch()) halfPair_.held = {};
+        halfPair_.paired = false;
+        halfPair_.epoch = line_.epoch();
+        askedInTurn(row);
         if (!exchangeFiles) OpenRigPort();
         if (comComm1->PortOpen() || exchangeFiles) {
             tmrGetData_Timer();

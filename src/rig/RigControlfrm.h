@@ -142,6 +142,23 @@ class RigControlfrm : public Form {
     };
     std::vector<RefusedQuery> refusedQueries_;
 
+    // The models that read one value an exchange: after a command a reading is handed on only
+    // once both values were read since, so the new frequency never goes out with the old mode.
+    struct HalfPair {
+        int epoch = 0;
+        bool paired = true;
+        rig::CatReading held;
+        qint64 frequencyAskedAt = 0, modeAskedAt = 0;  // when each value held was asked
+        bool askingFrequency = false, askingMode = false;
+    };
+    HalfPair halfPair_;
+    // The part of a read string an alternating model sends; none when the string is too short.
+    static std::optional<QString> AlternatePart(rig::QueryStyle style, const QString& query);
+    // Sets which of an alternating model's two strings go out, as Test begins.
+    void askedInTurn(const rig::RigModelRow* row);
+    // Whether the reading is held back as half of a pair not yet whole; fills it in once whole.
+    bool holdHalfPair(rig::LineReading& read, const rig::RigModelRow* row);
+
     App& app_;
     rig::RigLine line_;
 };

@@ -100,6 +100,35 @@ std::optional<QByteArray> RigControlfrm::pairsToSend(const QString& query, const
     return std::nullopt;
 }
 
+std::optional<QString> RigControlfrm::AlternatePart(QueryStyle style, const QString& query) {
+    switch (style) {
+        case QueryStyle::HexPairsAlternate6:
+            if (query.size() >= 17) return query.left(17);
+            break;
+        case QueryStyle::HexPairsAlternate3:
+            if (query.size() >= 7) return query.left(8);
+            break;
+        case QueryStyle::TextAlternate:
+            if (query.size() >= 2) return query;
+            break;
+        default:
+            break;
+    }
+    return std::nullopt;
+}
+
+void RigControlfrm::askedInTurn(const rig::RigModelRow* row) {
+    // What an alternating model's two strings send, without telling a refusal: a reading of one
+    // value is held for the other only where both go out.
+    const QueryStyle style = row ? row->query : QueryStyle::None;
+    auto goesOut = [&](const QString& q) {
+        const auto part = AlternatePart(style, q);
+        return part && (style == QueryStyle::TextAlternate || rig::HexTextToBytes(*part));
+    };
+    halfPair_.askingFrequency = goesOut(RigFrequencyQuery);
+    halfPair_.askingMode = goesOut(RigModeQuery);
+}
+
 void RigControlfrm::sendTick(const rig::RigModelRow* row) {
     // A refusal lasts as long as its string is still one of the two.
     std::erase_if(refusedQueries_, [this](const RefusedQuery& r) {
@@ -133,12 +162,15 @@ void RigControlfrm::sendTick(const rig::RigModelRow* row) {
         if (const auto bytes = pairsToSend(q, p)) out(*bytes, frequency);
     };
     auto alternate = [&](auto sendOne) {
+        const size_t before = questions.size();
         if (FrequencyQueried == 0) {
             sendOne(f, true);
             FrequencyQueried = 1;
+            halfPair_.askingFrequency = questions.size() > before;
         } else {
             sendOne(m, false);
             FrequencyQueried = 0;
+            halfPair_.askingMode = questions.size() > before;
         }
     };
     switch (style) {
@@ -149,18 +181,15 @@ void RigControlfrm::sendTick(const rig::RigModelRow* row) {
             if (!m.isEmpty()) out(text(m), false);
             break;
         case QueryStyle::HexPairsAlternate6:
-            alternate([&](const QString& q, bool frequency) {
-                if (q.size() >= 17) pairs(q, q.left(17), frequency);
-            });
-            break;
         case QueryStyle::HexPairsAlternate3:
-            alternate([&](const QString& q, bool frequency) {
-                if (q.size() >= 7) pairs(q, q.left(8), frequency);
-            });
-            break;
         case QueryStyle::TextAlternate:
             alternate([&](const QString& q, bool frequency) {
-                if (q.size() >= 2) out(text(q), frequency);
+                const auto part = AlternatePart(style, q);
+                if (!part) return;
+                if (style == QueryStyle::TextAlternate)
+                    out(text(*part), frequency);
+                else
+                    pairs(q, *part, frequency);
             });
             break;
         case QueryStyle::HexPairs5:
@@ -199,13 +228,48 @@ void RigControlfrm::receiveTick(const rig::RigModelRow* row) {
         // Still coming, given up, or nothing that can be a reading: nothing is shown or handed
         // on.
         if (outcome != rig::RigLine::Outcome::Read) return;
+        rig::LineReading earlier;
+        if (line_.takeEarlier(earlier)) handOn(earlier);
         handOn(read);
         return;
     }
     show(reply);
 }
 
-void RigControlfrm::handOn(const rig::LineReading& read) {
+bool RigControlfrm::holdHalfPair(rig::LineReading& read, const rig::RigModelRow* row) {
+    const bool oneValue = row && (row->query == QueryStyle::HexPairsAlternate6 ||
+                                  row->query == QueryStyle::HexPairsAlternate3 ||
+                                  row->query == QueryStyle::TextAlternate);
+    // Only while both are asked: a string that never goes out would hold every reading.
+    if (!oneValue || !halfPair_.askingFrequency || !halfPair_.askingMode) return false;
+    HalfPair& p = halfPair_;
+    if (read.epoch != p.epoch) {
+        p.epoch = read.epoch;
+        p.paired = false;
+        p.held = {};
+    }
+    // The newest of each value, kept also once paired: Test pairs again from them.
+    if (read.reading.frequency) {
+        p.held.frequency = read.reading.frequency;
+        p.frequencyAskedAt = read.askedAt;
+    }
+    if (read.reading.mode) {
+        p.held.mode = read.reading.mode;
+        p.modeAskedAt = read.askedAt;
+    }
+    if (p.paired) return false;
+    if (!p.held.frequency || !p.held.mode) return true;
+    p.paired = true;
+    read.reading.frequency = p.held.frequency;
+    read.reading.mode = p.held.mode;
+    // The pair is as old as its older half.
+    read.askedAt = std::min(p.frequencyAskedAt, p.modeAskedAt);
+    return false;
+}
+
+void RigControlfrm::handOn(const rig::LineReading& given) {
+    rig::LineReading read = given;
+    if (holdHalfPair(read, rig::FindRigModel(app_.station().RigModel))) return;
     if (onReading) onReading(read);
     store(read.reading);
     show(read.reply);

@@ -30,7 +30,9 @@ bool LedgerEntry::fixedLayout() const {
 }
 
 bool LedgerEntry::silent() const {
-    if (!line.isEmpty() || begun >= 0) return false;
+    // An echoing interface's copy of the query is no word from the rig.
+    const bool echoOnly = line.isEmpty() || query.startsWith(line);
+    if (!echoOnly || begun >= 0) return false;
     return std::none_of(asked.begin(), asked.end(),
                         [](const Expected& e) { return e.answer.has_value(); });
 }
@@ -74,19 +76,39 @@ qint64 RigLedger::lastChanceOf(const LedgerEntry& e) {
     return e.askedAt + 2 * questions * (RigTiming::kLongestWaitMs + kLostMarginMs);
 }
 
-int RigLedger::expire(qint64 now) {
-    const size_t before = owed_.size();
-    std::erase_if(owed_, [&](const LedgerEntry& e) {
+bool RigLedger::settled(const LedgerEntry& e, qint64 now, std::optional<qint64> promptMs) {
+    // A prompt rig answers what waited behind an answer within its usual time of it: where
+    // nothing came by then, the answer taken by the earlier entry was this one's.
+    return e.shadowed && promptMs && e.silent() && now >= e.shadowedAt + *promptMs + kLostMarginMs;
+}
+
+int RigLedger::expire(qint64 now, std::optional<qint64> promptMs) {
+    int ended = 0;
+    bool atWork = false;
+    for (auto it = owed_.begin(); it != owed_.end();) {
+        LedgerEntry& e = *it;
+        // The rig was at work on an earlier one that ended now (part of its answers came, and
+        // the rest may have come unseen, on a closed port): this one's bound counts from here,
+        // so a slow rig is never given up on while it still works through what it was asked,
+        // nor asked more meanwhile. One that brought nothing shows no work.
+        if (atWork) e.dueFrom = std::max(e.dueFrom, now);
+        bool ends = false;
         // Whatever comes (reports that look like its answers included), never past this.
-        if (now >= lastChanceOf(e)) return true;
-        if (now < boundOf(e)) return false;
-        // An answer still coming is its, unless it stopped.
-        const bool coming = !e.silent() && now - e.grewAt < kQuietMs;
-        return !coming;
-    });
-    const int ended = static_cast<int>(before - owed_.size());
-    // The rig may have been at an ended one until now: what was asked after it is counted from
-    // here, so a slow rig is never asked more while it still works through what it was asked.
+        if (now >= lastChanceOf(e) || settled(e, now, promptMs)) {
+            ends = true;
+        } else if (now >= boundOf(e)) {
+            // An answer still coming is its, unless it stopped.
+            const bool coming = !e.silent() && now - e.grewAt < kQuietMs;
+            ends = !coming;
+        }
+        if (ends) {
+            atWork = atWork || !e.silent();
+            it = owed_.erase(it);
+            ++ended;
+        } else {
+            ++it;
+        }
+    }
     if (ended > 0) busy(now);
     return ended;
 }
@@ -105,7 +127,10 @@ void RigLedger::taken(LedgerEntry& by, const AnswerPattern& kind, qint64 now, bo
     auto shadow = [&](LedgerEntry& later) {
         if (later.askedAt < by.askedAt || &later == &by) return;
         later.dueFrom = std::max(later.dueFrom, now);
-        if (asks(later, kind)) later.shadowed = true;
+        if (asks(later, kind)) {
+            later.shadowed = true;
+            later.shadowedAt = now;
+        }
     };
     for (LedgerEntry& e : owed_) shadow(e);
     if (current_) shadow(*current_);
@@ -126,6 +151,7 @@ bool RigLedger::laterThan(const LedgerEntry& e) const {
 
 void RigLedger::answered(LedgerEntry e, qint64 now, RigTiming& timing,
                          std::optional<qint64> latency) {
+    ++completed_;
     // The rig begins on what waited behind this answer now at the earliest.
     for (LedgerEntry& later : owed_)
         if (later.askedAt >= e.askedAt) later.dueFrom = std::max(later.dueFrom, now);
@@ -145,9 +171,14 @@ std::vector<LedgerEntry> RigLedger::takeAnswered() {
 
 bool RigLedger::showsTune(const LedgerEntry& owed, const Expected& question,
                           const QByteArray& answer) const {
-    if (owed.epoch == epoch_ || tunedToMhz_ <= 0 || !question.decoder) return false;
+    return owed.epoch != epoch_ && carriesTune(owed, question, answer);
+}
+
+bool RigLedger::carriesTune(const LedgerEntry& e, const Expected& question,
+                            const QByteArray& answer) const {
+    if (tunedToMhz_ <= 0 || !question.decoder) return false;
     if (lastReadMhz_ > 0 && sameFrequency(lastReadMhz_, tunedToMhz_)) return false;
-    const CatReading r = question.decoder(answer, owed.queries);
+    const CatReading r = question.decoder(answer, e.queries);
     return r.frequency && !r.impossible && sameFrequency(*r.frequency, tunedToMhz_);
 }
 

@@ -42,13 +42,17 @@ struct LedgerEntry {
     // waited behind. Its bound counts from here.
     qint64 dueFrom = 0;
     // An earlier entry took an answer of a kind this one asked, come after this one was written:
-    // this one's own answer may have gone with it.
+    // this one's own answer may have gone with it. Since when.
     bool shadowed = false;
-    // Its bytes could not be told from an earlier reply's rest: its reply is taken in its turn
-    // and read as nothing.
+    qint64 shadowedAt = 0;
+    // Its answers could not be told from others' (a report of another value beside one of
+    // them): they are taken in their turn and read as nothing.
     bool spoiled = false;
-    // A fixed layout: everything the line brought for it.
+    // A fixed layout: everything the line brought for it, and how much of a reply cut before
+    // it may stand ahead of its own.
     QByteArray line;
+    qsizetype restToCome = 0;
+    qint64 firstAt = 0;  // when the first bytes beyond its echo came
     // A marked family, given up with an answer begun: which one, and where it stands in what
     // the line keeps. Its answer is that one completed, or none: a whole one further on means
     // it was cut, and belongs to a later query.
@@ -92,8 +96,13 @@ class RigLedger {
     static qint64 boundOf(const LedgerEntry& e);
     // The latest an owed entry lasts, whatever comes.
     static qint64 lastChanceOf(const LedgerEntry& e);
-    // Ends the owed entries whose bound has passed on a quiet line; how many ended.
-    int expire(qint64 now);
+    // Ends the owed entries whose bound has passed on a quiet line; how many ended. A shadowed
+    // entry of a rig known to answer within `promptMs` ends once that and the margin have passed
+    // since it was shadowed with nothing of its own come: its answer went to the earlier one.
+    int expire(qint64 now, std::optional<qint64> promptMs = std::nullopt);
+    // Whether a shadowed entry with nothing of its own come is settled as having lost its answer
+    // to an earlier one, on a rig known to answer within `promptMs`.
+    static bool settled(const LedgerEntry& e, qint64 now, std::optional<qint64> promptMs);
     // The rig is at work on what it owes (bytes of no answer came): the owed entries' bounds
     // count from now.
     void busy(qint64 now);
@@ -111,12 +120,18 @@ class RigLedger {
     bool laterThan(const LedgerEntry& e) const;
     // Entries answered late since the last call, of this side of the last command, oldest first.
     std::vector<LedgerEntry> takeAnswered();
+    // Owed entries that took all their answers, read or not: the line is in step with the rig.
+    int completed() const { return completed_; }
 
     // Whether an answer for an owed entry from before the last tune shows the tune's frequency:
     // it was asked after the tune, and what was asked before is lost. Never where the rig was
     // read at that frequency already.
     bool showsTune(const LedgerEntry& owed, const Expected& question,
                    const QByteArray& answer) const;
+    // Whether an answer shows the frequency the last tune set, where the rig was not read there
+    // already: an answer given after the tune.
+    bool carriesTune(const LedgerEntry& e, const Expected& question,
+                     const QByteArray& answer) const;
     // The last frequency read (MHz), so a tune to where the rig already is tells nothing.
     void read(float mhz) { lastReadMhz_ = mhz; }
     // Every entry from before the last command is lost.
@@ -133,6 +148,7 @@ class RigLedger {
     std::deque<LedgerEntry> owed_;
     std::vector<LedgerEntry> answered_;
     int epoch_ = 0;
+    int completed_ = 0;
     float tunedToMhz_ = 0;
     float lastReadMhz_ = 0;
 };

@@ -38,35 +38,69 @@ void RigLine::useReader(bool fixedLayout) {
 void RigLine::reset(bool keepPhase, bool keepCommands) {
     const bool reading = ledger_.current().has_value();
     ready_.reset();
+    earlier_.reset();
     // What the rig still owes comes all the same, in its turn, and it is not asked more
     // meanwhile: the exchange in flight is owed from now on. Only a device gone owes nothing.
     ledger_.giveUp();
+    // What has come and not yet been looked at goes with the flush below: the owed answers in
+    // it are taken first, so an exchange whose answer was flushed is not owed on, to take the
+    // next query's answer in its place. Nothing is handed on from them.
+    if (keepPhase && port_ && port_->PortOpen()) {
+        try {
+            const LineLook l = look();
+            if (!l.came.isEmpty()) reader_->flushing(l);
+        } catch (const Error&) {
+        }
+        (void)ledger_.takeAnswered();
+    }
+    // An answer begun goes with the flush below: what comes of it after is no answer, and its
+    // exchange can never be whole.
+    reader_->dropBegun();
     commandEcho_.clear();
     if (!keepPhase) ledger_.clear();
     // A rig found slow before is no reason to wait long now: what it still owes holds the
-    // poll as long as it may come.
-    timing_.reset();
+    // poll as long as it may come. How prompt it was is kept for the same rig on the same
+    // port; a device gone or a new one tells nothing of it.
+    if (keepPhase)
+        timing_.restart();
+    else
+        timing_.reset();
     if (!keepCommands) {
         // A new start (End Test, a model change): what was asked before is read as nothing.
         ledger_.commandWritten();
         queue_.clear();
     }
     if (keepPhase && reading) ledger_.current() = LedgerEntry{};
-    reader_ = MakeReader(reader_->fixedLayout(), ledger_, timing_);
+    // The block length the rig was seen to send is its own still, on the same port.
+    const int learnt = keepPhase ? reader_->learntLength() : 0;
+    std::unique_ptr<AnswerReader> fresh = MakeReader(reader_->fixedLayout(), ledger_, timing_);
+    fresh->keepLearnt(learnt);
+    // The rig's copy of an answer taken with the flush may still come, and is no answer that
+    // passes one still owed.
+    if (keepPhase) fresh->keepTaken(*reader_);
+    reader_ = std::move(fresh);
     askedSinceHeard_.reset();
     silenceTold_ = false;
+    lastProgressAt_ = clock_.tickMs();
     if (port_) port_->discardInput();
 }
 
 void RigLine::start(bool fixedLayout) {
-    reader_ = MakeReader(fixedLayout, ledger_, timing_);
-    reader_->start(clock_.tickMs());
+    const int learnt = reader_->learntLength();
+    std::unique_ptr<AnswerReader> fresh = MakeReader(fixedLayout, ledger_, timing_);
+    fresh->keepLearnt(learnt);
+    fresh->keepTaken(*reader_);
+    reader_ = std::move(fresh);
+    reader_->start(clock_.tickMs(), false);
+    lastProgressAt_ = clock_.tickMs();
 }
 
 void RigLine::say(const QByteArray& bytes) {
     port_->write(bytes);
+    lastWroteNoQuery_ = true;
     // An echoing interface sends these back too: they are no reply.
     commandEcho_ = bytes;
+    echoDueBy_.reset();
 }
 
 LineLook RigLine::look() {
@@ -92,7 +126,21 @@ LineLook RigLine::look() {
             commandEcho_.clear();
         }
     }
-    ledger_.expire(l.now);
+    // An interface that echoes puts the bytes back as they go out: once they are all out and
+    // the line has stayed silent a quiet time, none is coming, and a reply that begins like them
+    // (a status block of zeros after the wake-up) is the rig's.
+    if (!commandEcho_.isEmpty() && l.came.isEmpty()) {
+        bool drained = false;
+        try {
+            drained = port_ && port_->PortOpen() && port_->outBufferCount() == 0;
+        } catch (const Error&) {
+        }
+        if (drained && !echoDueBy_) echoDueBy_ = l.now + kQuietMs;
+        if (echoDueBy_ && l.now >= *echoDueBy_) commandEcho_.clear();
+    }
+    if (commandEcho_.isEmpty()) echoDueBy_.reset();
+    if (!l.came.isEmpty()) lastCameAt_ = l.now;
+    ledger_.expire(l.now, timing_.promptWithin());
     return l;
 }
 
@@ -111,6 +159,9 @@ void RigLine::collectAnswered() {
 bool RigLine::decode(const LedgerEntry& done, LineReading& r) {
     r = LineReading{};
     r.askedAt = done.askedAt;
+    r.epoch = done.epoch;
+    // Answers that could not be told from a report beside them read nothing.
+    if (done.spoiled) return false;
     for (const Expected& a : done.asked) {
         if (!a.answer) return false;
         r.reply += *a.answer;
@@ -122,6 +173,14 @@ bool RigLine::decode(const LedgerEntry& done, LineReading& r) {
         r.reading.impossible = r.reading.impossible || one.impossible;
     }
     return !r.reading.impossible;
+}
+
+bool RigLine::takeEarlier(LineReading& out) {
+    if (!earlier_) return false;
+    out = std::move(*earlier_);
+    earlier_.reset();
+    if (out.reading.frequency) ledger_.read(*out.reading.frequency);
+    return true;
 }
 
 bool RigLine::newlySilent() {
@@ -137,15 +196,49 @@ bool RigLine::takeReady(LineReading& out) {
     if (!ready_) return false;
     out = std::move(*ready_);
     ready_.reset();
+    lastProgressAt_ = clock_.tickMs();
     if (out.reading.frequency) ledger_.read(*out.reading.frequency);
     return true;
 }
 
+bool RigLine::startAfreshIfLost() {
+    // The backstop: a line that keeps bringing bytes but no reading for longer than two
+    // exchanges of the slowest rig has lost its place, whatever the reason. Everything held and
+    // owed goes, as at a new Test; nothing is said, since the rig is plainly there.
+    const qint64 now = clock_.tickMs();
+    // An owed exchange answered whole shows the line in step, read or not (from before a
+    // command, say).
+    if (ledger_.completed() != completedSeen_) {
+        completedSeen_ = ledger_.completed();
+        lastProgressAt_ = now;
+    }
+    if (now - lastProgressAt_ <= kBackstopMs || lastCameAt_ <= lastProgressAt_) return false;
+    const bool fixed = reader_->fixedLayout();
+    ledger_.clear();
+    timing_.reset();
+    ready_.reset();
+    earlier_.reset();
+    commandEcho_.clear();
+    reader_ = MakeReader(fixed, ledger_, timing_);
+    reader_->start(now, true);
+    lastProgressAt_ = now;
+    if (port_ && port_->PortOpen()) port_->discardInput();
+    return true;
+}
+
 bool RigLine::mayAsk() {
-    if (ledger_.current() || !queue_.empty()) return false;
+    if (ledger_.current()) return false;
+    startAfreshIfLost();
+    // The line is looked at while a command waits too: what the rig owes is still taken as it
+    // comes, and bytes coming show the rig is there.
     const LineLook l = look();
     const bool may = reader_->mayAsk(l);
     collectAnswered();
+    if (!queue_.empty()) {
+        // The rig is about to leave what a late answer read.
+        ready_.reset();
+        return false;
+    }
     if (!may) return false;
     // At most one exchange beyond the one asked now is unanswered, and none that may have lost
     // its answer to an earlier one is left unsettled.
@@ -162,6 +255,12 @@ void RigLine::ask(const std::vector<Question>& questions, const CatQueries& quer
     if (!askedSinceHeard_) askedSinceHeard_ = e.askedAt;
     lastLookAt_ = e.askedAt;
     int sent = 0;
+    // What is still going out is no query (the wake-up, a command): nothing is awaited.
+    if (!write && lastWroteNoQuery_) {
+        ledger_.asked(std::move(e));
+        return;
+    }
+    if (write) lastWroteNoQuery_ = false;
     for (const Question& q : questions) {
         if (q.bytes.isEmpty()) continue;
         if (write) port_->write(q.bytes);
@@ -179,6 +278,7 @@ void RigLine::ask(const std::vector<Question>& questions, const CatQueries& quer
 }
 
 RigLine::Outcome RigLine::receive(LineReading& out) {
+    if (startAfreshIfLost()) return Outcome::Nothing;
     auto& current = ledger_.current();
     if (!current) return Outcome::Nothing;
     if (current->asked.empty()) {
@@ -194,11 +294,15 @@ RigLine::Outcome RigLine::receive(LineReading& out) {
         current.reset();
         for (size_t i = 0; i < answers.size() && i < done.asked.size(); ++i)
             done.asked[i].answer = answers[i];
-        // Newer than any owed exchange answered with it.
+        // Newer than any owed exchange answered with it, which goes on first: on a rig read
+        // one value an exchange it holds the other value.
+        std::optional<LineReading> older = std::move(ready_);
         ready_.reset();
         if (!queue_.empty()) {
             // A command waits: the rig is about to leave what this read, and handed on after
-            // the command it would take the logging window back.
+            // the command it would take the logging window back. The line is in step all the
+            // same.
+            lastProgressAt_ = l.now;
             reader_->readEnded(l.now, done, ReadEnd::CommandWaiting);
             o = Outcome::Dropped;
         } else {
@@ -213,6 +317,7 @@ RigLine::Outcome RigLine::receive(LineReading& out) {
                     timing_.answered(std::max<qint64>(0, l.arrivedAfter - done.askedAt));
                 reader_->readEnded(l.now, done, ReadEnd::Read);
                 ready_ = std::move(r);
+                earlier_ = std::move(older);
             }
         }
     }
@@ -245,7 +350,10 @@ bool RigLine::freeForCommand() {
 
 void RigLine::written(const LineCommand& c) {
     port_->write(c.bytes);
-    commandEcho_ = c.bytes;
+    lastWroteNoQuery_ = true;
+    // Commands written back to back are echoed back to back: a look may find both echoes.
+    commandEcho_ += c.bytes;
+    echoDueBy_.reset();
     ledger_.commandWritten(c.tunedToMhz);
     reader_->afterCommand(clock_.tickMs());
 }

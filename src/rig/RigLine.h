@@ -45,6 +45,7 @@ struct LineReading {
     CatReading reading;
     QByteArray reply;    // the answers read, in the order asked
     qint64 askedAt = 0;  // when the exchange it is read as was written
+    int epoch = 0;       // commands written before it was asked
 };
 
 class RigLine {
@@ -57,6 +58,11 @@ class RigLine {
     static constexpr size_t kLateKept = RigLedger::kOwedKept;
     static constexpr size_t kQueueLimit = CommandQueue::kLimit;
     static constexpr qint64 kDrainBoundMs = CommandQueue::kDrainBoundMs;
+    // Two exchanges of the slowest rig: two questions each, each answered the longest an answer
+    // takes, with the room for its bytes. No owed exchange lasts longer (its last chance), so
+    // nothing the line holds outlasts a start afresh.
+    static constexpr qint64 kBackstopMs =
+        2 * 2 * (RigTiming::kLongestWaitMs + RigLedger::kLostMarginMs);
 
     using Outcome = LineOutcome;
 
@@ -69,7 +75,8 @@ class RigLine {
     // Whether the next poll tick may ask: no exchange in flight, no command waiting, and what
     // the reader and the ledger ask before a query (a command's after-time, a quiet line after
     // an exchange that was not clean, an owed answer of a rig seen late). What the line brings
-    // meanwhile goes to the answers still owed, and the rest is dropped.
+    // meanwhile goes to the answers still owed, and the rest is dropped; it is looked at while a
+    // command waits too, so a rig that answers is never taken for silent.
     bool mayAsk();
     // Writes each question in turn and starts their exchange. The questions whose bytes are
     // empty are not sent; a port error passes to the caller. Without `write` the answers are
@@ -83,6 +90,9 @@ class RigLine {
     // A reading from an exchange given up on whose answers came while nothing was in flight
     // (found by mayAsk); each is handed out once.
     bool takeReady(LineReading& out);
+    // An owed exchange answered in the same look as the one receive() just read: older, handed
+    // on before it.
+    bool takeEarlier(LineReading& out);
     // The rig has stopped answering (nothing at all on the line for the longest wait and a
     // second after a question): true once as it does, until it answers again.
     bool newlySilent();
@@ -113,6 +123,8 @@ class RigLine {
     void start(bool fixedLayout);
 
     qint64 waitMs() const { return timing_.waitMs(); }
+    // Commands written so far, as a reading's `epoch` counts them.
+    int epoch() const { return ledger_.epoch(); }
     // The shorter block length learnt for a rig whose status blocks are its model's other
     // length; 0 when none.
     int learntLength() const { return reader_->learntLength(); }
@@ -123,6 +135,8 @@ class RigLine {
     LineLook look();
     void collectAnswered();
     bool decode(const LedgerEntry& done, LineReading& r);
+    // Starts afresh where the line brought bytes but no reading past the backstop; true then.
+    bool startAfreshIfLost();
     void useReader(bool fixedLayout);
     // Ends the exchange in flight for a command where it can; true when the line is free.
     bool freeForCommand();
@@ -136,10 +150,20 @@ class RigLine {
     CommandQueue queue_;
     qint64 lastLookAt_ = 0;
     std::optional<LineReading> ready_;
+    std::optional<LineReading> earlier_;
     QByteArray commandEcho_;  // what an echoing interface would send back of the last command
+    // When a look first found the line silent with those bytes all gone out: an interface that
+    // echoes has echoed them by a quiet time later, and a reply's head is no echo.
+    std::optional<qint64> echoDueBy_;
     // The first question written since the line last brought anything.
     std::optional<qint64> askedSinceHeard_;
     bool silenceTold_ = false;
+    qint64 lastProgressAt_ = 0;  // the last reading or exchange answered whole, or the start
+    int completedSeen_ = 0;
+    // The last bytes written were no query (the wake-up, a command): a tick that finds them
+    // still going out awaits nothing.
+    bool lastWroteNoQuery_ = false;
+    qint64 lastCameAt_ = 0;
 };
 
 }  // namespace qf::rig

@@ -11,8 +11,27 @@ qint64 withRoom(qint64 latency) {
 }
 }  // namespace
 
+void RigTiming::record(qint64 latency) {
+    recent_[static_cast<size_t>(recorded_ % static_cast<int>(recent_.size()))] = latency;
+    ++recorded_;
+}
+
+std::optional<qint64> RigTiming::promptWithin() const {
+    if (recorded_ < kKnownAfter) return std::nullopt;
+    const int n = std::min<int>(recorded_, static_cast<int>(recent_.size()));
+    const qint64 longest = *std::max_element(recent_.begin(), recent_.begin() + n);
+    if (longest > kPromptMs) return std::nullopt;
+    return longest;
+}
+
+std::optional<qint64> RigTiming::quickest() const {
+    if (recorded_ == 0) return std::nullopt;
+    const int n = std::min<int>(recorded_, static_cast<int>(recent_.size()));
+    return *std::min_element(recent_.begin(), recent_.begin() + n);
+}
+
 void RigTiming::answered(qint64 latency) {
-    last_ = latency;
+    record(latency);
     // A rig that answers promptly again brings its wait back down, a quarter of the way at a
     // time, so one prompt answer among late ones does not cost the next late one.
     const qint64 target = std::clamp(withRoom(latency), kBaseWaitMs, kLongestWaitMs);
@@ -20,7 +39,7 @@ void RigTiming::answered(qint64 latency) {
 }
 
 void RigTiming::answeredLate(qint64 latency) {
-    last_ = latency;
+    record(latency);
     waitMs_ = std::clamp(withRoom(latency), waitMs_, kLongestWaitMs);
 }
 

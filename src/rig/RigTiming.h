@@ -6,6 +6,9 @@
 
 #include <QtGlobal>
 
+#include <array>
+#include <optional>
+
 namespace qf::rig {
 
 class RigTiming {
@@ -26,18 +29,31 @@ class RigTiming {
     // rig answers, only later than it was waited for, and is waited for that long from now on.
     void answeredLate(qint64 latency);
 
-    // The rig's last answer came within the prompt time.
-    bool knownPrompt() const { return last_ >= 0 && last_ <= kPromptMs; }
-    // The rig's last answer took longer than the prompt time: its answers may come after a
-    // later query was asked, and are still its own.
-    bool seenLate() const { return last_ > kPromptMs; }
+    // The longest of the rig's last few answers, where every one of them came within the
+    // prompt time: how long such a rig is waited for once the line shows its answer may have
+    // gone to an earlier question. None while none is known, or any was slow, so a rig whose
+    // answers alternate fast and slow is never taken for prompt. One answer is enough: a rig
+    // that answered promptly and lost its next answer is read again at once, and one late
+    // answer after it (a late one, or a slow turn) makes it slow until it is out of the last
+    // few.
+    std::optional<qint64> promptWithin() const;
+    // The quickest of the rig's last answers; none while none is known.
+    std::optional<qint64> quickest() const;
 
-    // Nothing is known of the rig (Test, a model change, End Test).
+    // The wait starts again from the base (Test, a model change, End Test); how prompt the
+    // rig's answers were is kept.
+    void restart() { waitMs_ = kBaseWaitMs; }
+    // Nothing is known of the rig (a device gone, a new one).
     void reset() { *this = RigTiming{}; }
 
   private:
+    // How many of the last answers tell whether the rig is prompt.
+    static constexpr int kKnownAfter = 1;
+    void record(qint64 latency);
+
     qint64 waitMs_ = kBaseWaitMs;
-    qint64 last_ = -1;  // the last answer's latency; -1 before any
+    std::array<qint64, 8> recent_{};  // the last latencies, a ring
+    int recorded_ = 0;
 };
 
 }  // namespace qf::rig

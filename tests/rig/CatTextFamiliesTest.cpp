@@ -13,6 +13,8 @@ struct Expect {
     std::optional<float> frequency;
     std::optional<const char*> mode;
     std::optional<int> vfo;
+    // Line noise where a mode character belongs: the answer is none, and the line drops it.
+    bool impossible = false;
 };
 
 struct Case {
@@ -39,6 +41,7 @@ void check(const Case& c) {
     EXPECT_EQ(r.frequency, c.expect.frequency);
     EXPECT_EQ(modeOf(r.mode), modeOf(c.expect.mode));
     EXPECT_EQ(r.activeVfo, c.expect.vfo);
+    EXPECT_EQ(r.impossible, c.expect.impossible);
 }
 
 const std::optional<float> none;
@@ -84,6 +87,7 @@ TEST(CatTextFamiliesTest, KenwoodAndElecraftReplies) {
         {"MD3", ParseKenwoodMode, "MD3;", {none, "CW", {}}},
         {"MD7", ParseKenwoodMode, "MD7;", {none, "CW", {}}},
         {"MD2", ParseKenwoodMode, "MD2;", {none, "PH", {}}},
+        {"mode garbled by the line", ParseKenwoodMode, "MDs;", {none, kNoMode, {}, true}},
         {"mode after the frequency", ParseKenwoodMode, "FA00014074000;MD3;", {none, "CW", {}}},
         {"MD alone", ParseKenwoodMode, "FA00014074000;MD", {none, kNoMode, {}}},
         {"no MD", ParseKenwoodMode, "FA00014074000;", {none, kNoMode, {}}},
@@ -110,7 +114,7 @@ TEST(CatTextFamiliesTest, KenwoodStatusReplies) {
         {"mode not a digit",
          ParseKenwoodIF,
          statusReply("00014074000", "x", "1"),
-         {14.074f, "PH", {}}},
+         {none, kNoMode, {}, true}},
         {"VFO not a digit",
          ParseKenwoodIF,
          statusReply("00014074000", "3", ";"),
@@ -133,6 +137,12 @@ TEST(CatTextFamiliesTest, FTdx9000Replies) {
          "MD0;"},
         {"MD03", ParseFTdx9000, "MD03;", {none, "CW", {}}, "FA;", "MD0;"},
         {"MD0C", ParseFTdx9000, "MD0C;", {none, "PH", {}}, "FA;", "MD0;"},
+        {"mode garbled by the line",
+         ParseFTdx9000,
+         "MD0s;",
+         {none, kNoMode, {}, true},
+         "FA;",
+         "MD0;"},
         {"mode marker alone", ParseFTdx9000, "MD0", {none, kNoMode, {}}, "FA;", "MD0;"},
         {"a bad frequency still reads the mode",
          ParseFTdx9000,
@@ -175,6 +185,7 @@ TEST(CatTextFamiliesTest, OrionReplies) {
         {"@RMM3", ParseOrionMode, "@RMM3\r", {none, "CW", {}}},
         {"@RMM2", ParseOrionMode, "@AF14074000\r@RMM2\r", {none, "CW", {}}},
         {"@RMM0", ParseOrionMode, "@RMM0\r", {none, "PH", {}}},
+        {"mode garbled by the line", ParseOrionMode, "@RMMr\r", {none, kNoMode, {}, true}},
         {"@RMM alone", ParseOrionMode, "@RMM", {none, "PH", {}}},
         {"no marker", ParseOrionMode, "@RM3\r", {none, kNoMode, {}}},
     };

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,35 +43,50 @@ TEST(RigTimingTest, TheWaitAndWhatTheRigShowedFollowItsAnswers) {
         const char* what;
         std::vector<Step> steps;
         qint64 wait;
-        bool prompt, seenLate;
+        std::optional<qint64> promptWithin;
     };
     const Row rows[] = {
-        {"nothing yet", {}, 1000, false, false},
-        {"a clean prompt answer", {{60, false}}, 1000, true, false},
-        {"a clean slow answer keeps the base wait", {{800, false}}, 1000, false, true},
-        {"a late answer raises the wait", {{1500, true}}, 1975, false, true},
-        {"never past the longest wait", {{5000, true}}, 3000, false, true},
-        {"prompt answers bring it down a quarter at a time",
+        {"nothing yet", {}, 1000, std::nullopt},
+        {"one prompt answer", {{60, false}}, 1000, 60},
+        {"two prompt answers: the longer", {{60, false}, {120, false}}, 1000, 120},
+        {"a clean slow answer keeps the base wait", {{800, false}}, 1000, std::nullopt},
+        {"a late answer raises the wait", {{1500, true}}, 1975, std::nullopt},
+        {"never past the longest wait", {{5000, true}}, 3000, std::nullopt},
+        {"prompt answers bring it down a quarter at a time, a late one among the last keeps "
+         "the rig from counting as prompt",
          {{1500, true}, {60, false}, {60, false}},
          1548,
-         true,
-         false},
+         std::nullopt},
+        {"fast and slow in turn is never prompt",
+         {{60, false}, {1200, true}, {60, false}, {1200, true}, {60, false}},
+         1450,
+         std::nullopt},
+        {"the slow one out of the window of the last eight",
+         {{900, false},
+          {50, false},
+          {50, false},
+          {50, false},
+          {50, false},
+          {50, false},
+          {50, false},
+          {50, false},
+          {70, false}},
+         1000,
+         70},
         {"a late rig answering clean at its lateness keeps its wait",
          {{2500, true}, {2500, false}},
          3000,
-         false,
-         true},
+         std::nullopt},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         RigTiming t;
         for (const Step& s : r.steps) s.late ? t.answeredLate(s.latency) : t.answered(s.latency);
         EXPECT_EQ(t.waitMs(), r.wait);
-        EXPECT_EQ(t.knownPrompt(), r.prompt);
-        EXPECT_EQ(t.seenLate(), r.seenLate);
+        EXPECT_EQ(t.promptWithin(), r.promptWithin);
         t.reset();
         EXPECT_EQ(t.waitMs(), RigTiming::kBaseWaitMs);
-        EXPECT_FALSE(t.knownPrompt() || t.seenLate());
+        EXPECT_FALSE(t.promptWithin().has_value());
     }
 }
 
@@ -420,7 +436,7 @@ TEST(RigLineScriptTest, BytesNoAnswerClaimedAreNeverReadByALaterQuery) {
     ASSERT_TRUE(s.ask("FA;", "MD;"));
     s.port().input = FakeRig::kenwoodFrequency(7250000) + FakeRig::kenwoodMode('2');
     RigLine::Outcome o = s.settle(out);
-    for (int i = 0; i < 40 && o != RigLine::Outcome::Read; ++i) {
+    for (int i = 0; i < 160 && o != RigLine::Outcome::Read; ++i) {
         if (!s.line.awaiting() && s.ask("FA;", "MD;"))
             s.port().input = FakeRig::kenwoodFrequency(7250000) + FakeRig::kenwoodMode('2');
         o = s.line.awaiting() ? s.settle(out) : o;

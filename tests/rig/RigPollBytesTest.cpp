@@ -256,7 +256,8 @@ TEST_F(RigPollBytesTest, RepliesCutAcrossPollsNeverShowAValueTheRigDidNotSend) {
         CuttingRig cutting{c.answers, c.firstWhole, {}};
         port->answer = [&cutting](const QByteArray& q) { return cutting(q); };
         w().FrequencyQueried = 0;
-        w().line().reset();
+        // A new rig: it owes nothing the last case's was asked.
+        w().line().reset(false);
         testUntilAsked();  // the first query goes out
         for (int ticks = 1; ticks <= 120; ++ticks) {
             SCOPED_TRACE(ticks);

@@ -1284,8 +1284,9 @@ TEST_F(RigPollLineTest, TheCommandTestsSendWaitsForABlockOnAFixedLayout) {
 
 // One answer lost costs one poll, whatever the family and whether or not the rig's promptness
 // is known yet: after the lost one, the next reading comes within the wait and two ticks of the
-// lost query. A rig switched on 3 s after Test gives its first reading within a wait of its
-// first answer.
+// lost query. A rig asked one value an exchange hands on its first reading after Test only once
+// it has both, so there the first lost costs its other value's exchange too. A rig switched on
+// 3 s after Test gives its first reading within a wait of its first answer.
 TEST_F(RigPollLineTest, OneLostAnswerCostsOnePoll) {
     std::map<std::string, Answers> rigs;
     for (const Model& m : models()) rigs.emplace(m.name, m.answers);
@@ -1312,7 +1313,10 @@ TEST_F(RigPollLineTest, OneLostAnswerCostsOnePoll) {
                 const int lostAsked = rig.askedAt[static_cast<size_t>(r.silentOne - 1)];
                 const auto next = std::upper_bound(readAt.begin(), readAt.end(), lostAsked);
                 ASSERT_NE(next, readAt.end());
-                EXPECT_LE(*next - lostAsked, waitTicks + 2);
+                const bool pairFirst =
+                    r.silentOne == 1 &&
+                    (std::string(model) == "Icom" || std::string(model) == "Ten Tec Fnt Pnl");
+                EXPECT_LE(*next - lostAsked, waitTicks + 2 + (pairFirst ? 2 : 0));
             } else {
                 // The first query the rig heard, and the reading its answer gave.
                 const auto heard =

@@ -58,6 +58,13 @@ QByteArray reversed(QByteArray b) {
     return b;
 }
 
+// A number as n BCD bytes, most significant first.
+QByteArray toBcd(qint64 v, int n) {
+    QByteArray out(n, '\0');
+    for (int i = n - 1; i >= 0; --i, v /= 100) out[i] = char(((v / 10) % 10) << 4 | (v % 10));
+    return out;
+}
+
 std::optional<qint64> digits(const QByteArray& text) {
     if (text.isEmpty()) return std::nullopt;
     for (char c : text)
@@ -70,8 +77,10 @@ std::optional<qint64> digits(const QByteArray& text) {
 SimRig::SimRig(const QString& model, const SimBehaviour& behaviour, unsigned seed, qint64 nowMs,
                SimState start)
     : model_(model), b_(behaviour), rng_(seed), ruleUses_(behaviour.rules.size(), 0) {
-    history_.push_back({nowMs, start});
-    busyUntil_ = rigSentTo_ = nextChatterMs_ = nowMs;
+    byteUs_ = (b_.twoStopBits ? 11 : 10) * qint64{1000000} / std::max(1, b_.baud);
+    const qint64 nowUs = nowMs * 1000;
+    history_.push_back({nowUs, start});
+    outFreeUs_ = rigFreeUs_ = lineFreeUs_ = nextChatterUs_ = nowUs;
     auto hex = [](const char* h) { return QByteArray::fromHex(h); };
     if (model == u"Kenwood" || model == u"Elecraft") {
         family_ = Family::Kenwood;
@@ -253,32 +262,109 @@ QByteArray SimRig::tuneCommand(qint64 hz) const {
             return "FA" + QByteArray::number(hz).rightJustified(8, '0') + ";";
         case Family::Orion:
             return "*AF" + QByteArray::number(hz) + "\r";
+        case Family::Civ:
+            return QByteArray::fromHex("FEFE") + char(civAddress_) + char(0xE0) + char(0x05) +
+                   reversed(toBcd(hz, civDigits_ / 2)) + char(0xFD);
+        case Family::Yaesu:
+            return toBcd(hz / 10, 4) + char(0x01);
+        case Family::Yaesu757:
+        case Family::Status:
+            return reversed(toBcd(hz / 10, 4)) + char(0x0A);
+        case Family::Panel: {
+            QByteArray c = "*A";
+            for (int shift = 24; shift >= 0; shift -= 8) c += char((hz >> shift) & 0xFF);
+            return c + "\r";
+        }
+    }
+    return {};
+}
+
+QByteArray SimRig::report(const SimState& s, bool frequency) const {
+    switch (family_) {
+        case Family::Kenwood:
+        case Family::KenwoodIF:
+            return frequency ? FakeRig::kenwoodFrequency(s.hz)
+                             : FakeRig::kenwoodMode(char(codeOf(kKenwoodDigits, s.mode)));
+        case Family::FTdx:
+            return frequency ? FakeRig::ftdx9000Frequency(s.hz)
+                             : FakeRig::ftdx9000Mode(char(codeOf(kKenwoodDigits, s.mode)));
+        case Family::Civ: {
+            // A transceive frame: command 00 (frequency) or 01 (mode), from the rig.
+            QByteArray f = QByteArray::fromHex("FEFE") + char(b_.civBroadcast ? 0x00 : 0xE0) +
+                           char(civAddress_);
+            if (frequency)
+                return f + char(0x00) + reversed(toBcd(s.hz, civDigits_ / 2)) + char(0xFD);
+            return f + char(0x01) + char(codeOf(kCivCodes, s.mode)) + char(0x01) + char(0xFD);
+        }
         default:
             return {};
     }
 }
 
-QByteArray SimRig::report(const SimState& s) const {
+bool SimRig::readsWhole(const Query& q, const QByteArray& a) const {
+    const auto byte = [&](qsizetype i) { return static_cast<quint8>(a.at(i)); };
     switch (family_) {
-        case Family::Kenwood:
-        case Family::KenwoodIF:
-            return FakeRig::kenwoodFrequency(s.hz);
-        case Family::FTdx:
-            return FakeRig::ftdx9000Frequency(s.hz);
-        default:
-            return {};
+        case Family::Orion:
+            // Its answers carry as many digits as the value has.
+            if (q.frequency)
+                return a.startsWith("@AF") && a.endsWith('\r') && digits(a.mid(3, a.size() - 4));
+            return a.size() == 6 && a.startsWith("@RMM") && a.endsWith('\r') &&
+                   modeOf(kOrionDigits, a.at(4)).has_value();
+        case Family::Civ:
+            if (a.size() < 7 || byte(0) != 0xFE || byte(1) != 0xFE || byte(2) != 0xE0 ||
+                byte(3) != civAddress_ || byte(a.size() - 1) != 0xFD)
+                return false;
+            // A mode answer's filter byte is optional: without its mode byte, the filter reads
+            // as the mode.
+            if (byte(4) == 0x04)
+                return (a.size() == 7 || a.size() == 8) && modeOf(kCivCodes, byte(5)).has_value();
+            return byte(4) == 0x03 && a.size() == 6 + civDigits_ / 2 &&
+                   bcd(reversed(a.mid(5, civDigits_ / 2))).has_value();
+        case Family::Yaesu:
+        case Family::Yaesu757:
+        case Family::Status:
+        case Family::Panel:
+            // No marker and no check: a reply of its length reads as some state.
+            return a.size() == answer(q, state()).size();
+        default: {
+            // Fixed widths and terminators: one byte short, or a digit garbled, reads nothing.
+            const QByteArray clean = answer(q, state());
+            if (a.size() != clean.size()) return false;
+            for (qsizetype i = 0; i < a.size(); ++i) {
+                const bool digit = a.at(i) >= '0' && a.at(i) <= '9';
+                if (digit != (clean.at(i) >= '0' && clean.at(i) <= '9') ||
+                    (!digit && a.at(i) != clean.at(i)))
+                    return false;
+            }
+            return true;
+        }
     }
+}
+
+bool SimRig::fixedLayout() const {
+    return family_ == Family::Yaesu || family_ == Family::Yaesu757 || family_ == Family::Status ||
+           family_ == Family::Panel;
+}
+
+bool SimRig::on(qint64 atUs) const {
+    return atUs >= b_.onAtMs * 1000 && (atUs < b_.offFromMs * 1000 || atUs >= b_.offToMs * 1000);
 }
 
 bool SimRig::roll(double rate) {
     return rate > 0 && std::uniform_real_distribution<double>(0, 1)(rng_) < rate;
 }
 
-const SimAnswerRule* SimRig::rule(SimAnswerRule::Kind kind, qint64 atMs, bool frequency) {
+qint64 SimRig::pick(qint64 lo, qint64 hi) {
+    return std::uniform_int_distribution<qint64>(lo, std::max(lo, hi))(rng_);
+}
+
+const SimAnswerRule* SimRig::rule(SimAnswerRule::Kind kind, qint64 atUs, bool frequency) {
     for (size_t i = 0; i < b_.rules.size(); ++i) {
         const SimAnswerRule& r = b_.rules[i];
         using W = SimAnswerRule::Which;
-        if (r.kind != kind || atMs < r.fromMs || atMs > r.toMs || ruleUses_[i] >= r.count) continue;
+        if (r.kind != kind || atUs < r.fromMs * 1000 || atUs > r.toMs * 1000 ||
+            ruleUses_[i] >= r.count)
+            continue;
         if ((r.which == W::Frequency && !frequency) || (r.which == W::Mode && frequency)) continue;
         ++ruleUses_[i];
         return &r;
@@ -286,118 +372,258 @@ const SimAnswerRule* SimRig::rule(SimAnswerRule::Kind kind, qint64 atMs, bool fr
     return nullptr;
 }
 
-void SimRig::send(qint64 atMs, const QByteArray& bytes, bool rigChannel) {
-    if (rigChannel) {
-        atMs = std::max(atMs, rigSentTo_);
-        rigSentTo_ = atMs;
+void SimRig::fault(qint64 atUs, std::string what) {
+    faults_.push_back({atUs, std::move(what)});
+}
+
+qint64 SimRig::exchangeUs() const {
+    qint64 asked = 0, answered = 0;
+    for (const Query& q : queries_) {
+        asked += q.bytes.size();
+        answered += answer(q, state()).size();
     }
-    auto at = std::upper_bound(out_.begin(), out_.end(), atMs,
-                               [](qint64 t, const Out& o) { return t < o.dueMs; });
-    out_.insert(at, Out{atMs, bytes});
+    const qint64 delay =
+        b_.delaysMs.empty() ? 0 : *std::max_element(b_.delaysMs.begin(), b_.delaysMs.end()) * 1000;
+    // A rig that takes one question at a time waits out each answer before the next.
+    const qint64 waits = b_.pipelined ? delay : delay * static_cast<qint64>(queries_.size());
+    // An echoing interface puts the questions on the rig's side of the line too.
+    return (asked * (b_.echo ? 2 : 1) + answered) * byteUs_ + waits;
 }
 
 bool SimRig::written(qint64 nowMs, const QByteArray& bytes) {
-    runTo(nowMs);
-    if (b_.echo) send(nowMs, bytes, false);
-    inbox_.push_back({nowMs, bytes});
-    runTo(nowMs);
-    return isQuery(bytes);
+    const qint64 nowUs = nowMs * 1000;
+    runTo(nowUs);
+    const qint64 startUs = std::max(nowUs, outFreeUs_);
+    outFreeUs_ = startUs + bytes.size() * byteUs_;
+    const int q = queryIndex(bytes);
+    writes_.push_back({nowMs, outFreeUs_, q, q < 0 && command(bytes).has_value()});
+    written_.push_back(bytes);
+    // The interface hears every byte as it goes out.
+    if (b_.echo) send(startUs, {bytes, -1, 0, -1, false, false});
+    runTo(nowUs);
+    return q >= 0;
 }
 
-int SimRig::untaken() const {
-    return static_cast<int>(std::count_if(inbox_.begin(), inbox_.end(),
-                                          [&](const Inbox& i) { return isQuery(i.bytes); }));
+int SimRig::backlog(qint64 nowMs) {
+    const qint64 nowUs = nowMs * 1000;
+    // Answers end in order of their questions, save lost ones, which end sooner: everything
+    // before the first open question is done for good.
+    while (firstOpen_ < writes_.size() &&
+           (writes_[firstOpen_].query < 0 || writes_[firstOpen_].doneUs <= nowUs))
+        ++firstOpen_;
+    return static_cast<int>(
+        std::count_if(writes_.begin() + static_cast<std::ptrdiff_t>(firstOpen_), writes_.end(),
+                      [&](const Write& w) { return w.query >= 0 && w.doneUs > nowUs; }));
 }
 
-void SimRig::runTo(qint64 nowMs) {
-    while (!inbox_.empty()) {
-        const Inbox& front = inbox_.front();
-        const qint64 at = b_.pipelined ? front.arrivedMs : std::max(front.arrivedMs, busyUntil_);
-        if (at > nowMs) break;
-        const Inbox item = front;
-        inbox_.pop_front();
-        take(item, at);
+bool SimRig::openBefore(size_t index, qint64 nowMs) const {
+    const qint64 nowUs = nowMs * 1000;
+    for (size_t i = 0; i < index && i < writes_.size(); ++i)
+        if (writes_[i].query >= 0 && writes_[i].doneUs > nowUs) return true;
+    return false;
+}
+
+int SimRig::pendingOutput(qint64 nowMs) const {
+    const qint64 left = outFreeUs_ - nowMs * 1000;
+    return left <= 0 ? 0 : static_cast<int>((left + byteUs_ - 1) / byteUs_);
+}
+
+void SimRig::send(qint64 atUs, Message m) {
+    waiting_.emplace(atUs, std::move(m));
+}
+
+// One talker at a time: a message begins once the line is free, its bytes one after another.
+void SimRig::lay(qint64 startUs, const Message& m) {
+    qint64 t = std::max(startUs, lineFreeUs_);
+    for (qsizetype i = 0; i < m.bytes.size(); ++i) {
+        if (i == m.pauseAfter) t += m.pauseUs;
+        t += byteUs_;
+        line_.push_back({t, m.bytes.at(i)});
     }
-    if (b_.chatter) {
-        std::uniform_int_distribution<int> gap(100, 900);
-        for (; nextChatterMs_ <= nowMs; nextChatterMs_ += gap(rng_)) {
+    lineFreeUs_ = t;
+    if (m.answers >= 0) {
+        Write& w = writes_[static_cast<size_t>(m.answers)];
+        w.doneUs = t;
+        w.whole = m.whole;
+    }
+}
+
+void SimRig::runTo(qint64 nowUs) {
+    for (;;) {
+        // The rig takes the next write once its last byte is in, and, one at a time, once it
+        // has sent its last answer.
+        qint64 takeAt = kNever;
+        if (nextTake_ < writes_.size()) {
+            takeAt = writes_[nextTake_].inUs;
+            if (!b_.pipelined) takeAt = std::max(takeAt, rigFreeUs_);
+        }
+        qint64 chatterAt = b_.chatter ? nextChatterUs_ : kNever;
+        const qint64 layAt = waiting_.empty() ? kNever : waiting_.begin()->first;
+        const qint64 next = std::min({takeAt, chatterAt, layAt});
+        if (next > nowUs) break;
+        if (next == takeAt) {
+            take(nextTake_++, takeAt);
+        } else if (next == chatterAt) {
             // Another controller asks another rig, and that rig answers it.
-            send(nextChatterMs_, QByteArray::fromHex("FEFE58E103FD"), false);
-            send(nextChatterMs_ + 20, QByteArray::fromHex("FEFEE158030050021400FD"), false);
+            send(chatterAt, {QByteArray::fromHex("FEFE58E103FD"), -1, 0, -1, false, false});
+            send(chatterAt + 20000,
+                 {QByteArray::fromHex("FEFEE158030050021400FD"), -1, 0, -1, false, false});
+            nextChatterUs_ += pick(100, 900) * 1000;
+        } else {
+            const auto first = waiting_.begin();
+            const Message m = first->second;
+            const qint64 startUs = first->first;
+            waiting_.erase(first);
+            // A rig switched off sends nothing; the interface's echo and the bus go on.
+            if (m.fromRig && !on(startUs)) {
+                if (m.answers >= 0) writes_[static_cast<size_t>(m.answers)].doneUs = startUs;
+                continue;
+            }
+            lay(startUs, m);
         }
     }
 }
 
 QByteArray SimRig::due(qint64 nowMs) {
-    runTo(nowMs);
+    const qint64 nowUs = nowMs * 1000;
+    runTo(nowUs);
     QByteArray bytes;
-    while (!out_.empty() && out_.front().dueMs <= nowMs) {
-        bytes += out_.front().bytes;
-        out_.pop_front();
+    while (!line_.empty() && line_.front().inUs <= nowUs) {
+        bytes += line_.front().byte;
+        lastByteUs_ = line_.front().inUs;
+        line_.pop_front();
     }
     return bytes;
 }
 
-void SimRig::changed(qint64 atMs, const SimState& to) {
-    const bool tuned = to.hz != state().hz;
-    history_.push_back({atMs, to});
-    if (b_.reports && tuned && atMs >= b_.onAtMs) {
-        const QByteArray r = report(to);
-        // Its own words wait for nothing it owes, and hold no answer back.
-        if (!r.isEmpty()) send(atMs + b_.reportDelayMs, r, false);
+void SimRig::changed(qint64 atUs, const SimState& to) {
+    const SimState from = state();
+    history_.push_back({atUs, to});
+    if (!on(atUs)) return;
+    // Its own words wait for nothing it owes, and hold no answer back.
+    const qint64 at = atUs + b_.reportDelayMs * 1000;
+    for (const bool frequency : {true, false}) {
+        const bool moved = frequency ? to.hz != from.hz : to.mode != from.mode;
+        if (!moved || !(frequency ? b_.reports : b_.modeReports)) continue;
+        const QByteArray r = report(to, frequency);
+        if (r.isEmpty()) continue;
+        send(at, {r});
+        fault(at, std::string("reports ") + (frequency ? "its frequency" : "its mode"));
     }
 }
 
 void SimRig::turn(qint64 nowMs, const SimState& to) {
-    runTo(nowMs);
-    changed(nowMs, to);
+    runTo(nowMs * 1000);
+    changed(nowMs * 1000, to);
 }
 
-void SimRig::take(const Inbox& item, qint64 atMs) {
-    const int q = queryIndex(item.bytes);
-    if (atMs < b_.onAtMs) return;  // switched off: nothing is heard
-    if (q >= 0) {
-        answerAt(queries_[static_cast<size_t>(q)], atMs);
+void SimRig::take(size_t write, qint64 atUs) {
+    Write& w = writes_[write];
+    w.takenUs = atUs;
+    if (!on(atUs)) {
+        w.doneUs = atUs;  // switched off: nothing is heard, nothing answered
         return;
     }
-    if (const auto to = command(item.bytes)) changed(atMs, *to);
+    if (w.query >= 0) return answerAt(queries_[static_cast<size_t>(w.query)], write, atUs);
+    if (const auto to = command(written_[write])) changed(atUs, *to);
 }
 
-void SimRig::answerAt(const Query& q, qint64 atMs) {
+void SimRig::answerAt(const Query& q, size_t write, qint64 atUs) {
     using K = SimAnswerRule::Kind;
-    QByteArray a = answer(q, state());
+    const QByteArray clean = answer(q, state());
+    QByteArray a = clean;
     const size_t n = static_cast<size_t>(answered_++);
-    qint64 delay = b_.delaysMs.empty() ? 0 : b_.delaysMs[n % b_.delaysMs.size()];
-    if (const SimAnswerRule* r = rule(K::Late, atMs, q.frequency)) delay = r->value;
-    qint64 sentAt = std::max(atMs + delay, rigSentTo_);
-    bool lost = roll(b_.lossRate) || rule(K::Lose, atMs, q.frequency);
-    if (const SimAnswerRule* r = rule(K::Cut, atMs, q.frequency)) {
-        a.truncate(r->value);
-    } else if (roll(b_.cutRate) && a.size() > 1) {
-        a.truncate(std::uniform_int_distribution<qsizetype>(1, a.size() - 1)(rng_));
+    qint64 delayMs = b_.delaysMs.empty() ? 0 : b_.delaysMs[n % b_.delaysMs.size()];
+    bool late = false;
+    if (const SimAnswerRule* r = rule(K::Late, atUs, q.frequency)) {
+        delayMs = r->value;
+        late = true;
     }
-    const bool fixed = family_ == Family::Yaesu || family_ == Family::Yaesu757 ||
-                       family_ == Family::Status || family_ == Family::Panel;
-    if (fixed && a.size() > 2 && roll(b_.garbageRate)) {
-        const auto at = std::uniform_int_distribution<qsizetype>(1, a.size() - 1)(rng_);
-        a.insert(at, char(std::uniform_int_distribution<int>(0, 255)(rng_)));
+    const qint64 startUs = std::max(atUs + delayMs * 1000, rigFreeUs_);
+    std::vector<std::string> faults;
+    if (late) faults.push_back("answers " + std::to_string(delayMs) + " ms late");
+    const bool lost = rule(K::Lose, atUs, q.frequency) || roll(b_.lossRate);
+    Message m;
+    m.answers = static_cast<int>(write);
+    const SimAnswerRule* cut = rule(K::Cut, atUs, q.frequency);
+    if (cut || (roll(b_.cutRate) && a.size() > 1)) {
+        const qsizetype keep = cut && cut->value > 0 ? cut->value : pick(1, a.size() - 1);
+        if (keep < a.size()) {
+            a.truncate(keep);
+            faults.push_back("cuts its answer after " + std::to_string(keep) + " bytes");
+        }
     }
-    QByteArray stray;
-    if (roll(b_.strayRate) || rule(K::Stray, atMs, q.frequency))
-        stray = QByteArray(1, char(std::uniform_int_distribution<int>(0, 255)(rng_)));
-    std::optional<qint64> copyAfter;
-    if (const SimAnswerRule* r = rule(K::Copy, atMs, q.frequency))
-        copyAfter = r->value;
+    // A byte lost or garbled so that the answer still reads whole, with another value, is not
+    // drawn: no line can tell it from a real answer.
+    const SimAnswerRule* lostByte = rule(K::LoseByte, atUs, q.frequency);
+    if (lostByte || (roll(b_.byteLossRate) && a.size() > 1)) {
+        const bool given = lostByte && lostByte->value >= 0;
+        const qsizetype from = given ? lostByte->value : pick(0, a.size() - 1);
+        for (qsizetype k = 0; k < (given ? 1 : a.size()); ++k) {
+            const qsizetype at = (from + k) % std::max<qsizetype>(1, a.size());
+            if (at >= a.size() || readsWhole(q, QByteArray(a).remove(at, 1))) continue;
+            a.remove(at, 1);
+            faults.push_back("loses byte " + std::to_string(at + 1) + " of its answer");
+            break;
+        }
+    }
+    const SimAnswerRule* garble = rule(K::Garble, atUs, q.frequency);
+    if (garble && garble->value < a.size()) {
+        QByteArray g = a;
+        g[garble->value] = char(g.at(garble->value) ^ 0x40);
+        if (!readsWhole(q, g)) {
+            a = g;
+            faults.push_back("garbles byte " + std::to_string(garble->value + 1) +
+                             " of its answer");
+        }
+    } else if (fixedLayout() && a.size() == clean.size() && a.size() > 2 && roll(b_.garbageRate)) {
+        const qsizetype at = pick(1, a.size() - 1);
+        a.insert(at, char(pick(0, 255)));
+        faults.push_back("puts garbage inside its answer");
+    }
+    const SimAnswerRule* pause = rule(K::Pause, atUs, q.frequency);
+    if (pause || (roll(b_.pauseRate) && a.size() > 1)) {
+        m.pauseAfter =
+            static_cast<int>(pause && pause->value > 0 ? pause->value : pick(1, a.size() - 1));
+        m.pauseUs = (pause ? pause->pauseMs : pick(b_.pauseMinMs, b_.pauseMaxMs)) * 1000;
+        if (m.pauseAfter < a.size())
+            faults.push_back("pauses " + std::to_string(m.pauseUs / 1000) + " ms after byte " +
+                             std::to_string(m.pauseAfter));
+    }
+    if (rule(K::Stray, atUs, q.frequency) || roll(b_.strayRate)) {
+        // Nor a stray byte that brings an answer short of a byte back to its length: a layout
+        // with no marker then reads whole, with another value, and no line can tell it.
+        const char stray = char(pick(0, 255));
+        if (a == clean || !readsWhole(q, stray + a)) {
+            a.prepend(stray);
+            ++m.pauseAfter;
+            faults.push_back("sends a stray byte ahead");
+        }
+    }
+    std::optional<qint64> copyAfterMs;
+    if (const SimAnswerRule* r = rule(K::Copy, atUs, q.frequency))
+        copyAfterMs = r->value;
     else if (roll(b_.copyRate))
-        copyAfter = std::uniform_int_distribution<qint64>(b_.copyMinMs, b_.copyMaxMs)(rng_);
-    if (!lost) {
-        send(sentAt, stray + a, true);
-        if (copyAfter) send(sentAt + *copyAfter, a, true);
+        copyAfterMs = pick(b_.copyMinMs, b_.copyMaxMs);
+    const qint64 endUs = startUs + a.size() * byteUs_ + (m.pauseAfter < a.size() ? m.pauseUs : 0);
+    // A lost answer still took the rig its time.
+    rigFreeUs_ = endUs;
+    m.whole = faults.empty() && !lost && a == clean;
+    if (lost) {
+        writes_[write].doneUs = endUs;
+        faults.push_back("loses its answer");
     } else {
-        // A lost answer still took the rig its time.
-        rigSentTo_ = std::max(rigSentTo_, sentAt);
+        m.bytes = a;
+        send(startUs, m);
     }
-    busyUntil_ = std::max(busyUntil_, rigSentTo_);
+    if (copyAfterMs && !lost) {
+        const qint64 copyAt = endUs + *copyAfterMs * 1000;
+        send(copyAt, {clean});
+        rigFreeUs_ = copyAt + clean.size() * byteUs_;
+        faults.push_back("sends its answer again " + std::to_string(*copyAfterMs) + " ms later");
+    }
+    const std::string asked = QByteArray(q.bytes).toHex(' ').toStdString();
+    for (const std::string& f : faults) fault(endUs, f + " (to " + asked + ")");
 }
 
 }  // namespace qf::test
