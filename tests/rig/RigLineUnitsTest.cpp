@@ -489,5 +489,45 @@ TEST(RigLineScriptTest, NothingFromBeforeACommandIsHandedOnAfterIt) {
     }
 }
 
+// A line that brings bytes but no reading for longer than the backstop starts afresh, as a new
+// Test does: what it learnt of a slow rig goes with everything owed, and the rig, plainly there,
+// is never told silent meanwhile. Nothing short of that bound clears them.
+TEST(RigLineScriptTest, BytesWithoutAReadingPastTheBackstopStartTheLineAfresh) {
+    LineScript s("Kenwood 2");
+    rig::LineReading out;
+    // One answer 2 s late makes the rig one that is waited for longer.
+    ASSERT_TRUE(s.ask("IF;"));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    s.clock.advance(2000 - (s.clock.tickMs() % 2000));
+    s.port().input = FakeRig::kenwoodStatus(14025000, '3', '0');
+    (void)s.ask("IF;");  // the look before asking takes the late answer
+    const qint64 slowWait = s.line.waitMs();
+    ASSERT_GT(slowWait, RigLine::kBaseWaitMs);
+    // From here the line brings noise every tick and never an answer.
+    const qint64 noiseFrom = s.clock.tickMs();
+    bool toldSilent = false;
+    while (s.clock.tickMs() - noiseFrom < RigLine::kBackstopMs + 1000) {
+        s.port().input += "x";
+        if (!s.ask("IF;")) (void)s.receive(out);
+        toldSilent = toldSilent || s.line.newlySilent();
+        if (s.clock.tickMs() - noiseFrom < RigLine::kBackstopMs - 500) {
+            ASSERT_EQ(s.line.waitMs(), slowWait) << "cleared early, at " << s.clock.tickMs();
+        }
+    }
+    EXPECT_FALSE(toldSilent);
+    EXPECT_EQ(s.line.waitMs(), RigLine::kBaseWaitMs);
+    // The rig answers again: read at the next exchange.
+    bool read = false;
+    for (int i = 0; i < 40 && !read; ++i) {
+        if (!s.line.awaiting()) {
+            if (s.ask("IF;")) s.port().input = FakeRig::kenwoodStatus(7030000, '3', '0');
+            continue;
+        }
+        read = s.receive(out) == RigLine::Outcome::Read;
+    }
+    ASSERT_TRUE(read);
+    EXPECT_NEAR(*out.reading.frequency, 7.03, 1e-4);
+}
+
 }  // namespace
 }  // namespace qf::test
