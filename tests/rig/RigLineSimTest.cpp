@@ -672,12 +672,22 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
     // fault's bound after a fault, a command or the operator's click. Checked at every reading
     // and every step.
     size_t faultsNoted = 0;
+    qint64 firstFaultAt = -1;  // the first fault since the last reading
     bool wasPolling = true;
     auto checkReadingDue = [&] {
         for (; faultsNoted < rig.faults().size(); ++faultsNoted) {
             const SimRig::Fault& f = rig.faults()[faultsNoted];
             note("the rig " + f.what + ", at " + std::to_string(ms(f.atUs)) + " ms");
-            allow(static_cast<qint64>(ms(f.atUs)) + afterFaultMs);
+            const auto at = static_cast<qint64>(ms(f.atUs));
+            allow(at + afterFaultMs);
+            // A second fault before the reading the first was owed: the line cannot show the
+            // first answer lost rather than late before the longest an answer takes, and may not
+            // ask a third question past two unanswered meanwhile, so one fault's bound counts
+            // from there.
+            if (firstFaultAt > lastReadingAt)
+                allow(firstFaultAt + kLongestAnswerMs + afterFaultMs);
+            else
+                firstFaultAt = at;
         }
         if (s.rig.offToMs > s.rig.offFromMs && now() >= s.rig.offFromMs)
             allow(s.rig.offToMs + kSilenceMs + cycleMs);
