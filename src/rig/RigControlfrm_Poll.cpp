@@ -163,6 +163,12 @@ void RigControlfrm::sendTick(const rig::RigModelRow* row) {
     };
     auto alternate = [&](auto sendOne) {
         const size_t before = questions.size();
+        // A pair still lacking one value asks for that one: the other, read again alone, is
+        // held all the same, and an answer lost would cost the pair two exchanges, not one.
+        const HalfPair& p = halfPair_;
+        if (!p.paired && p.epoch == line_.epoch() && p.askingFrequency && p.askingMode &&
+            p.held.frequency.has_value() != p.held.mode.has_value())
+            FrequencyQueried = p.held.frequency ? 1 : 0;
         if (FrequencyQueried == 0) {
             sendOne(f, true);
             FrequencyQueried = 1;

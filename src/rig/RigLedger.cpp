@@ -109,7 +109,9 @@ int RigLedger::expire(qint64 now, std::optional<qint64> promptMs) {
             ++it;
         }
     }
-    if (ended > 0) busy(now);
+    // A rig known prompt that sent nothing at all for an entry lost it, or never heard it, at
+    // once: it was not at work on it meanwhile, and what waited behind counts from its own time.
+    if (atWork || (ended > 0 && !promptMs)) busy(now);
     return ended;
 }
 

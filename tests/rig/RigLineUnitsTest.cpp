@@ -167,6 +167,26 @@ TEST(RigLedgerTest, AnAnswerTakenByAnOwedEntryHoldsThePollUntilTheLaterOneIsSett
     EXPECT_TRUE(ledger.holdsPoll());
 }
 
+// An entry ending silent on a rig known prompt was lost at once: the one behind it keeps its
+// own bound. On a rig not known prompt the rig may have been at work on it all along.
+TEST(RigLedgerTest, ASilentEntryOfAPromptRigLeavesTheNextItsOwnBound) {
+    for (const bool prompt : {true, false}) {
+        SCOPED_TRACE(prompt ? "prompt" : "not known prompt");
+        RigLedger ledger;
+        for (const qint64 at : {0, 1500}) {
+            LedgerEntry e;
+            e.asked.emplace_back();
+            e.askedAt = at;
+            ledger.asked(e);
+            ledger.giveUp();
+        }
+        const qint64 now = RigLedger::boundOf(ledger.owed().front());
+        EXPECT_EQ(ledger.expire(now, prompt ? std::optional<qint64>(100) : std::nullopt), 1);
+        ASSERT_EQ(ledger.owed().size(), 1u);
+        EXPECT_EQ(ledger.owed().front().dueFrom, prompt ? 1500 : now);
+    }
+}
+
 // An answer an entry from before a tune would take, that carries the tune's frequency, was
 // asked after the tune; not where the rig was read there already, nor for an entry asked after.
 TEST(RigLedgerTest, AnAnswerShowingTheTunesFrequencyIsNoAnswerFromBeforeIt) {

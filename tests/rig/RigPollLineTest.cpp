@@ -1285,7 +1285,8 @@ TEST_F(RigPollLineTest, TheCommandTestsSendWaitsForABlockOnAFixedLayout) {
 // One answer lost costs one poll, whatever the family and whether or not the rig's promptness
 // is known yet: after the lost one, the next reading comes within the wait and two ticks of the
 // lost query. A rig asked one value an exchange hands on its first reading after Test only once
-// it has both, so there the first lost costs its other value's exchange too. A rig switched on
+// it has both, so there the first lost costs its other value's exchange too; the second lost is
+// asked again at once. A rig switched on
 // 3 s after Test gives its first reading within a wait of its first answer.
 TEST_F(RigPollLineTest, OneLostAnswerCostsOnePoll) {
     std::map<std::string, Answers> rigs;
@@ -1300,7 +1301,7 @@ TEST_F(RigPollLineTest, OneLostAnswerCostsOnePoll) {
         };
         for (const Row& r :
              {Row{"one lost after five clean", 6, 0}, Row{"the first after Test lost", 1, 0},
-              Row{"switched on 3 s after Test", 0, 60}}) {
+              Row{"the second after Test lost", 2, 0}, Row{"switched on 3 s after Test", 0, 60}}) {
             SCOPED_TRACE(std::string(model) + ", " + r.what);
             LineRig rig{rigs.at(model), Timing{}};
             rig.moveAfter = 1000;
