@@ -78,8 +78,10 @@ qint64 RigLedger::lastChanceOf(const LedgerEntry& e) {
 
 bool RigLedger::settled(const LedgerEntry& e, qint64 now, std::optional<qint64> promptMs) {
     // A prompt rig answers what waited behind an answer within its usual time of it: where
-    // nothing came by then, the answer taken by the earlier entry was this one's.
-    return e.shadowed && promptMs && e.silent() && now >= e.shadowedAt + *promptMs + kLostMarginMs;
+    // nothing came by then, the answer taken by the earlier entry was this one's. Only the
+    // first byte need show, and the usual time already holds a whole answer's bytes: the slack
+    // is for the rig's delay running a little over its recent ones.
+    return e.shadowed && promptMs && e.silent() && now >= e.shadowedAt + *promptMs + kSettleSlackMs;
 }
 
 int RigLedger::expire(qint64 now, std::optional<qint64> promptMs) {
