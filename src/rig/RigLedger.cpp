@@ -78,8 +78,11 @@ qint64 RigLedger::lastChanceOf(const LedgerEntry& e) {
 
 bool RigLedger::settled(const LedgerEntry& e, qint64 now, std::optional<qint64> promptMs) {
     // A prompt rig answers what waited behind an answer within its usual time of it: where
-    // nothing came by then, the answer taken by the earlier entry was this one's.
-    return e.shadowed && promptMs && e.silent() && now >= e.shadowedAt + *promptMs + kLostMarginMs;
+    // nothing came by then, the answer taken by the earlier entry was this one's. Only the
+    // first byte of that answer need show. The usual time is taken at the look before each
+    // answer was whole, so it may fall short of the rig's delay by up to a look: the slack
+    // covers that at the fastest poll, with a look to spare.
+    return e.shadowed && promptMs && e.silent() && now >= e.shadowedAt + *promptMs + kSettleSlackMs;
 }
 
 int RigLedger::expire(qint64 now, std::optional<qint64> promptMs) {

@@ -75,6 +75,9 @@ class RigLedger {
     static constexpr qint64 kLostMarginMs = 250;
     // How long an answer begun must have stopped growing before it counts as cut.
     static constexpr qint64 kQuietMs = 200;
+    // Past a prompt rig's usual answer time, how much longer the start of an answer that waited
+    // behind another is looked for before the later entry counts as having lost its answer.
+    static constexpr qint64 kSettleSlackMs = 100;
 
     std::optional<LedgerEntry>& current() { return current_; }
     const std::optional<LedgerEntry>& current() const { return current_; }
@@ -97,7 +100,7 @@ class RigLedger {
     // The latest an owed entry lasts, whatever comes.
     static qint64 lastChanceOf(const LedgerEntry& e);
     // Ends the owed entries whose bound has passed on a quiet line; how many ended. A shadowed
-    // entry of a rig known to answer within `promptMs` ends once that and the margin have passed
+    // entry of a rig known to answer within `promptMs` ends once that and the slack have passed
     // since it was shadowed with nothing of its own come: its answer went to the earlier one.
     int expire(qint64 now, std::optional<qint64> promptMs = std::nullopt);
     // Whether a shadowed entry with nothing of its own come is settled as having lost its answer

@@ -187,6 +187,39 @@ TEST(RigLedgerTest, ASilentEntryOfAPromptRigLeavesTheNextItsOwnBound) {
     }
 }
 
+// A shadowed entry of a prompt rig with nothing of its own come is settled once the rig's
+// usual answer time and the slack have passed since it was shadowed: a rig that answers in
+// turn would have begun its answer by then, so the one the earlier entry took was this one's.
+TEST(RigLedgerTest, AShadowedEntryOfAPromptRigIsSettledSoonAfterItsUsualTime) {
+    struct Row {
+        const char* what;
+        bool shadowed;
+        std::optional<qint64> prompt;
+        bool begun;
+        qint64 now;
+        bool settled;
+    };
+    const qint64 at = 2000;  // shadowed then
+    const qint64 due = at + 150 + RigLedger::kSettleSlackMs;
+    const Row rows[] = {
+        {"within the usual time and slack", true, 150, false, due - 1, false},
+        {"at the usual time and slack", true, 150, false, due, true},
+        {"its own answer begun", true, 150, true, due, false},
+        {"a rig not known prompt", true, std::nullopt, false, due, false},
+        {"never shadowed", false, 150, false, due, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        LedgerEntry e;
+        e.asked.emplace_back();
+        e.askedAt = at - 100;
+        e.shadowed = r.shadowed;
+        e.shadowedAt = at;
+        if (r.begun) e.line = "x";
+        EXPECT_EQ(RigLedger::settled(e, r.now, r.prompt), r.settled);
+    }
+}
+
 // An answer an entry from before a tune would take, that carries the tune's frequency, was
 // asked after the tune; not where the rig was read there already, nor for an entry asked after.
 TEST(RigLedgerTest, AnAnswerShowingTheTunesFrequencyIsNoAnswerFromBeforeIt) {
