@@ -672,7 +672,7 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
     // fault's bound after a fault, a command or the operator's click. Checked at every reading
     // and every step.
     size_t faultsNoted = 0;
-    qint64 firstFaultAt = -1;  // the first fault since the last reading
+    qint64 lastFaultAt = -1;
     bool wasPolling = true;
     auto checkReadingDue = [&] {
         for (; faultsNoted < rig.faults().size(); ++faultsNoted) {
@@ -680,14 +680,12 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
             note("the rig " + f.what + ", at " + std::to_string(ms(f.atUs)) + " ms");
             const auto at = static_cast<qint64>(ms(f.atUs));
             allow(at + afterFaultMs);
-            // A second fault before the reading the first was owed: the line cannot show the
-            // first answer lost rather than late before the longest an answer takes, and may not
-            // ask a third question past two unanswered meanwhile, so one fault's bound counts
+            // A fault before the reading the one before it was owed: the line cannot show that
+            // earlier answer lost rather than late before the longest an answer takes, and may
+            // not ask a third question past two unanswered meanwhile, so one fault's bound counts
             // from there.
-            if (firstFaultAt > lastReadingAt)
-                allow(firstFaultAt + kLongestAnswerMs + afterFaultMs);
-            else
-                firstFaultAt = at;
+            if (lastFaultAt > lastReadingAt) allow(lastFaultAt + kLongestAnswerMs + afterFaultMs);
+            lastFaultAt = at;
         }
         if (s.rig.offToMs > s.rig.offFromMs && now() >= s.rig.offFromMs)
             allow(s.rig.offToMs + kSilenceMs + cycleMs);
