@@ -673,6 +673,7 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
     // and every step.
     size_t faultsNoted = 0;
     qint64 lastFaultAt = -1;
+    bool readOnce = false;  // since the run began or the model changed
     bool wasPolling = true;
     auto checkReadingDue = [&] {
         for (; faultsNoted < rig.faults().size(); ++faultsNoted) {
@@ -685,6 +686,9 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
             // not ask a third question past two unanswered meanwhile, so one fault's bound counts
             // from there.
             if (lastFaultAt > lastReadingAt) allow(lastFaultAt + kLongestAnswerMs + afterFaultMs);
+            // Nor can it show an answer lost before it has read the rig once: how long the rig
+            // takes is unknown until then.
+            if (!readOnce) allow(at + kLongestAnswerMs + afterFaultMs);
             lastFaultAt = at;
         }
         if (s.rig.offToMs > s.rig.offFromMs && now() >= s.rig.offFromMs)
@@ -749,6 +753,7 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
         checkLogged();
         checkReadingDue();
         lastReadingAt = now();
+        readOnce = true;
         // The exchange it is read as: the first questions the rig's record has written since the
         // line's label, all at one tick. The label only names the exchange; its time is the
         // rig's. A rig asked one value an exchange is read as a pair of two exchanges, labelled
@@ -891,6 +896,7 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
                     model = partnerOf(model, behaviour.blockLength);
                     choose(model);
                     useModel();
+                    readOnce = false;
                     form.Command1_Click();
                     break;
             }
