@@ -37,6 +37,14 @@ void RigLine::useReader(bool fixedLayout) {
 
 void RigLine::reset(bool keepPhase, bool keepCommands) {
     const bool reading = ledger_.current().has_value();
+    // An interface that echoes may still be sending back the query given up here: that echo is
+    // no answer to what was owed before it, and taken for one it would end that exchange while
+    // the rig still works on it. A marked family's reader tells an echo by its address already.
+    if (reading && reader_->fixedLayout()) {
+        const LedgerEntry& e = *ledger_.current();
+        commandEcho_ = e.query.startsWith(e.line) ? e.query.mid(e.line.size()) : QByteArray();
+        echoDueBy_.reset();
+    }
     ready_.reset();
     earlier_.reset();
     // What the rig still owes comes all the same, in its turn, and it is not asked more
@@ -56,7 +64,8 @@ void RigLine::reset(bool keepPhase, bool keepCommands) {
     // An answer begun goes with the flush below: what comes of it after is no answer, and its
     // exchange can never be whole.
     reader_->dropBegun();
-    commandEcho_.clear();
+    // What is left of an echo still comes ahead of anything said after it.
+    if (!keepPhase) commandEcho_.clear();
     if (!keepPhase) ledger_.clear();
     // A rig found slow before is no reason to wait long now: what it still owes holds the
     // poll as long as it may come. How prompt it was is kept for the same rig on the same
@@ -98,8 +107,9 @@ void RigLine::start(bool fixedLayout) {
 void RigLine::say(const QByteArray& bytes) {
     port_->write(bytes);
     lastWroteNoQuery_ = true;
-    // An echoing interface sends these back too: they are no reply.
-    commandEcho_ = bytes;
+    // An echoing interface sends these back too, after what it still owes of an echo: they
+    // are no reply.
+    commandEcho_ += bytes;
     echoDueBy_.reset();
 }
 
