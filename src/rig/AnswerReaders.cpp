@@ -328,7 +328,7 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
         ledger_.taken(e, a.pattern, look.now);
         takeNewer(e, look.now);
     }
-    if (!all && RigLedger::settled(e, look.now, timing_.promptWithin())) {
+    if (!all && RigLedger::settled(e, look.now, timing_.promptSeenWithin())) {
         // Its answer went to an earlier question: it can read nothing, and owes nothing more.
         ledger_.current().reset();
         return LineOutcome::Dropped;
@@ -833,7 +833,7 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
     const bool copyStopped =
         f.state == FixedState::Copying && (waitOver || now - e.grewAt >= kQuietMs);
     // Its reply went to an earlier question, shown by a prompt rig's silence: it ends now.
-    const bool cut = RigLedger::settled(e, now, timing_.promptWithin());
+    const bool cut = RigLedger::settled(e, now, timing_.promptSeenWithin());
     if (f.state == FixedState::Short || (f.state == FixedState::Copying && !copyStopped)) {
         if (!waitOver && !cut) return LineOutcome::Waiting;
         // The wait is over. A block of the model's other length that stopped there is this

@@ -73,6 +73,8 @@ class RigLedger {
     static constexpr size_t kOwedKept = 4;
     // Past the longest an answer takes once the rig can begin on it: room for its bytes.
     static constexpr qint64 kLostMarginMs = 250;
+    // A tick of the fastest poll: a look at the line comes within it.
+    static constexpr qint64 kLookSlackMs = 50;
     // How long an answer begun must have stopped growing before it counts as cut.
     static constexpr qint64 kQuietMs = 200;
 
@@ -97,8 +99,9 @@ class RigLedger {
     // The latest an owed entry lasts, whatever comes.
     static qint64 lastChanceOf(const LedgerEntry& e);
     // Ends the owed entries whose bound has passed on a quiet line; how many ended. A shadowed
-    // entry of a rig known to answer within `promptMs` ends once that and the margin have passed
-    // since it was shadowed with nothing of its own come: its answer went to the earlier one.
+    // entry of a rig whose answers are known to be seen whole within `promptMs` ends once that
+    // and a tick have passed since it was shadowed with nothing of its own come: its answer went
+    // to the earlier one.
     int expire(qint64 now, std::optional<qint64> promptMs = std::nullopt);
     // Whether a shadowed entry with nothing of its own come is settled as having lost its answer
     // to an earlier one, on a rig known to answer within `promptMs`.

@@ -140,7 +140,7 @@ LineLook RigLine::look() {
     }
     if (commandEcho_.isEmpty()) echoDueBy_.reset();
     if (!l.came.isEmpty()) lastCameAt_ = l.now;
-    ledger_.expire(l.now, timing_.promptWithin());
+    ledger_.expire(l.now, timing_.promptSeenWithin());
     return l;
 }
 
@@ -314,7 +314,8 @@ RigLine::Outcome RigLine::receive(LineReading& out) {
                 // Every family's clean answer tells how prompt the rig is. It came after the
                 // line's last look.
                 if (reader_->answeredClean())
-                    timing_.answered(std::max<qint64>(0, l.arrivedAfter - done.askedAt));
+                    timing_.answered(std::max<qint64>(0, l.arrivedAfter - done.askedAt),
+                                     l.now - done.askedAt);
                 reader_->readEnded(l.now, done, ReadEnd::Read);
                 ready_ = std::move(r);
                 earlier_ = std::move(older);

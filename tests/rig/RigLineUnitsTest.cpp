@@ -167,6 +167,28 @@ TEST(RigLedgerTest, AnAnswerTakenByAnOwedEntryHoldsThePollUntilTheLaterOneIsSett
     EXPECT_TRUE(ledger.holdsPoll());
 }
 
+// A shadowed entry of a prompt rig ends once the rig's answers, as long as they took to be seen
+// whole, and a tick more have passed with nothing of its own: not sooner, and never on a rig not
+// known prompt.
+TEST(RigLedgerTest, AShadowedEntryOfAPromptRigEndsOnceItsOwnAnswerWouldHaveBeenSeen) {
+    LedgerEntry e;
+    e.askedAt = 2750;
+    e.shadowed = true;
+    e.shadowedAt = 3100;
+    RigTiming t;
+    EXPECT_FALSE(t.promptSeenWithin().has_value());
+    t.answered(250, 300);
+    t.answered(300, 350);
+    ASSERT_EQ(t.promptSeenWithin(), 350);
+    const qint64 due = 3100 + 350 + RigLedger::kLookSlackMs;
+    EXPECT_FALSE(RigLedger::settled(e, due - 1, t.promptSeenWithin()));
+    EXPECT_TRUE(RigLedger::settled(e, due, t.promptSeenWithin()));
+    e.line = QByteArrayLiteral("\x55");  // something of its own came
+    EXPECT_FALSE(RigLedger::settled(e, due, t.promptSeenWithin()));
+    t.answeredLate(1500);
+    EXPECT_FALSE(t.promptSeenWithin().has_value());
+}
+
 // An answer an entry from before a tune would take, that carries the tune's frequency, was
 // asked after the tune; not where the rig was read there already, nor for an entry asked after.
 TEST(RigLedgerTest, AnAnswerShowingTheTunesFrequencyIsNoAnswerFromBeforeIt) {
