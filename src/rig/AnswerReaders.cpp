@@ -787,6 +787,7 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         if (e.silent()) e.firstAt = now;
         e.line += look.came;
         e.grewAt = now;
+        e.grewAfter = look.arrivedAfter;
     }
     const bool waitOver = now - e.askedAt >= timing_.waitMs();
     dropCut(now);
@@ -894,6 +895,25 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
             e.line.truncate(echo);
             return LineOutcome::Waiting;
         }
+    }
+    const auto head = std::find_if(heads_.begin(), heads_.end(),
+                                   [&](const auto& h) { return h.first == e.query; });
+    if (!f.reply.isEmpty() && (head == heads_.end() || f.reply.front() != head->second) &&
+        f.copied == 0 &&
+        e.firstAt < now && e.grewAt == now && !waitOver) {
+        // A reply that came over more than one look and is whole at this one, headed unlike the
+        // last one read to its query: a stray byte ahead of it would make these bytes a block
+        // long with its last byte still to come, and read a value from the shifted bytes. It is
+        // read at the next look, once nothing more has come.
+        return LineOutcome::Waiting;
+    }
+    if (f.reply.isEmpty()) {
+    } else if (head != heads_.end()) {
+        head->second = f.reply.front();
+    } else {
+        // A model asks one or two queries: older ones are forgotten.
+        if (heads_.size() >= 2) heads_.erase(heads_.begin());
+        heads_.emplace_back(e.query, f.reply.front());
     }
     altRead_ = 0;
     restToCome_ = 0;

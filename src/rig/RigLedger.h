@@ -37,6 +37,9 @@ struct LedgerEntry {
     QByteArray query;  // every byte asked, for a fixed layout's echo
     qint64 askedAt = 0;
     qint64 grewAt = 0;  // when the line last brought it something
+    // The look before that one: its last bytes came after it. Unset where it is read at the look
+    // they came at.
+    qint64 grewAfter = 0;
     int epoch = 0;      // commands written before it was asked
     // When the rig could begin on it at the latest: its question, or the earlier answer it
     // waited behind. Its bound counts from here.
