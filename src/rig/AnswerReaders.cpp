@@ -743,6 +743,25 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
             }
         }
     }
+    if (f.state == FixedState::Never && owed.line.isEmpty() && length(owed) > 0 &&
+        into.line.size() - echo == length(owed) + 1) {
+        // One byte and a whole reply of values a rig sends, where the owed reply stands: that
+        // reply behind a stray byte. It is the owed entry's, in its turn, and reads nothing.
+        LedgerEntry tail = owed;
+        tail.query.clear();
+        tail.line = into.line.mid(echo + 1);
+        const Found t = find(tail);
+        if (t.state == FixedState::Whole && !noRigSends(owed, t.reply)) {
+            LedgerEntry done = std::move(owed);
+            ledger_.owed().pop_front();
+            done.spoiled = true;
+            into.line.truncate(echo);
+            ledger_.taken(done, done.asked[0].pattern, look.now);
+            done.asked[0].answer = t.reply;
+            owedAnswered(std::move(done), look);
+            return true;
+        }
+    }
     if (f.state != FixedState::Whole && owed.query != into.query &&
         find(into).state == FixedState::Whole) {
         // A clean reply of another kind (the panel's mode after a frequency question) to the

@@ -450,6 +450,15 @@ std::vector<Scenario> fixedRows() {
     b.baud = 1200;
     b.rules = {{K::Stray, 3000, 20000, W::Any, 0, 1}};
     row("Yaesu890StrayByteAheadAt1200Baud", "Yaesu 890", b, {dial(2500, 14.0415, "CW")});
+    // A rig that answers one question at a time, fast and slow in turn: a stray byte ahead of
+    // a reply that came after its wait, on the next query's line.
+    for (const char* m : {"Yaesu", "Yaesu 1000 D"}) {
+        b = {};
+        b.pipelined = false;
+        b.delaysMs = {224, 1645};
+        b.rules = {{K::Stray, 500, 20000, W::Any, 0, 1}};
+        row(squeezed(m) + "StrayByteAheadOfAnOwedReply", m, b, {dial(9000, 14.0415, "CW")});
+    }
     for (qint64 after : {60, 100, 150, 192}) {
         b = {};
         b.copyRate = 1;
