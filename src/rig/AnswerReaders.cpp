@@ -328,7 +328,7 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
         ledger_.taken(e, a.pattern, look.now);
         takeNewer(e, look.now);
     }
-    if (!all && RigLedger::settled(e, look.now, timing_.promptWithin())) {
+    if (!all && RigLedger::settled(e, look.now, timing_.promptSeenWithin())) {
         // Its answer went to an earlier question: it can read nothing, and owes nothing more.
         ledger_.current().reset();
         return LineOutcome::Dropped;
@@ -743,6 +743,25 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
             }
         }
     }
+    if (f.state == FixedState::Never && owed.line.isEmpty() && length(owed) > 0 &&
+        into.line.size() - echo == length(owed) + 1) {
+        // One byte and a whole reply of values a rig sends, where the owed reply stands: that
+        // reply behind a stray byte. It is the owed entry's, in its turn, and reads nothing.
+        LedgerEntry tail = owed;
+        tail.query.clear();
+        tail.line = into.line.mid(echo + 1);
+        const Found t = find(tail);
+        if (t.state == FixedState::Whole && !noRigSends(owed, t.reply)) {
+            LedgerEntry done = std::move(owed);
+            ledger_.owed().pop_front();
+            done.spoiled = true;
+            into.line.truncate(echo);
+            ledger_.taken(done, done.asked[0].pattern, look.now);
+            done.asked[0].answer = t.reply;
+            owedAnswered(std::move(done), look);
+            return true;
+        }
+    }
     if (f.state != FixedState::Whole && owed.query != into.query &&
         find(into).state == FixedState::Whole) {
         // A clean reply of another kind (the panel's mode after a frequency question) to the
@@ -787,6 +806,7 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         if (e.silent()) e.firstAt = now;
         e.line += look.came;
         e.grewAt = now;
+        e.grewAfter = look.arrivedAfter;
     }
     const bool waitOver = now - e.askedAt >= timing_.waitMs();
     dropCut(now);
@@ -833,7 +853,7 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
     const bool copyStopped =
         f.state == FixedState::Copying && (waitOver || now - e.grewAt >= kQuietMs);
     // Its reply went to an earlier question, shown by a prompt rig's silence: it ends now.
-    const bool cut = RigLedger::settled(e, now, timing_.promptWithin());
+    const bool cut = RigLedger::settled(e, now, timing_.promptSeenWithin());
     if (f.state == FixedState::Short || (f.state == FixedState::Copying && !copyStopped)) {
         if (!waitOver && !cut) return LineOutcome::Waiting;
         // The wait is over. A block of the model's other length that stopped there is this
@@ -894,6 +914,25 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
             e.line.truncate(echo);
             return LineOutcome::Waiting;
         }
+    }
+    const auto head = std::find_if(heads_.begin(), heads_.end(),
+                                   [&](const auto& h) { return h.first == e.query; });
+    if (!f.reply.isEmpty() && (head == heads_.end() || f.reply.front() != head->second) &&
+        f.copied == 0 &&
+        e.firstAt < now && e.grewAt == now && !waitOver) {
+        // A reply that came over more than one look and is whole at this one, headed unlike the
+        // last one read to its query: a stray byte ahead of it would make these bytes a block
+        // long with its last byte still to come, and read a value from the shifted bytes. It is
+        // read at the next look, once nothing more has come.
+        return LineOutcome::Waiting;
+    }
+    if (f.reply.isEmpty()) {
+    } else if (head != heads_.end()) {
+        head->second = f.reply.front();
+    } else {
+        // A model asks one or two queries: older ones are forgotten.
+        if (heads_.size() >= 2) heads_.erase(heads_.begin());
+        heads_.emplace_back(e.query, f.reply.front());
     }
     altRead_ = 0;
     restToCome_ = 0;

@@ -210,6 +210,9 @@ class FixedReader final : public AnswerReader {
     // A reply that begins this much later than the rig's replies do may be a paused one's rest.
     static constexpr qint64 kRestSlackMs = 50;
     QByteArray lastWhole_;  // the last reply read
+    // The head of the last reply read to each query: a reply headed otherwise may be a stray
+    // byte and a reply short of its last byte.
+    std::vector<std::pair<QByteArray, char>> heads_;
     // The last reply read, and how far a copy of it has come since.
     QByteArray lastReply_;
     qsizetype copyAt_ = 0;

@@ -78,11 +78,11 @@ qint64 RigLedger::lastChanceOf(const LedgerEntry& e) {
 
 bool RigLedger::settled(const LedgerEntry& e, qint64 now, std::optional<qint64> promptMs) {
     // A prompt rig answers what waited behind an answer within its usual time of it: where
-    // nothing came by then, the answer taken by the earlier entry was this one's. Only the
-    // first byte of that answer need show. The usual time is taken at the look before each
-    // answer was whole, so it may fall short of the rig's delay by up to a look: the slack
-    // covers that at the fastest poll, with a look to spare.
-    return e.shadowed && promptMs && e.silent() && now >= e.shadowedAt + *promptMs + kSettleSlackMs;
+    // nothing came by then, the answer taken by the earlier entry was this one's. That time is
+    // how long its answers took to be seen whole, bytes and the looks' spacing included, so a
+    // tick of the fastest poll past it, the look that would have seen this one's has been.
+    return e.shadowed && promptMs && e.silent() &&
+           now >= e.shadowedAt + *promptMs + kLookSlackMs;
 }
 
 int RigLedger::expire(qint64 now, std::optional<qint64> promptMs) {

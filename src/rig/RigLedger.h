@@ -37,6 +37,9 @@ struct LedgerEntry {
     QByteArray query;  // every byte asked, for a fixed layout's echo
     qint64 askedAt = 0;
     qint64 grewAt = 0;  // when the line last brought it something
+    // The look before that one: its last bytes came after it. Unset where it is read at the look
+    // they came at.
+    qint64 grewAfter = 0;
     int epoch = 0;      // commands written before it was asked
     // When the rig could begin on it at the latest: its question, or the earlier answer it
     // waited behind. Its bound counts from here.
@@ -73,11 +76,10 @@ class RigLedger {
     static constexpr size_t kOwedKept = 4;
     // Past the longest an answer takes once the rig can begin on it: room for its bytes.
     static constexpr qint64 kLostMarginMs = 250;
+    // A tick of the fastest poll: a look at the line comes within it.
+    static constexpr qint64 kLookSlackMs = 50;
     // How long an answer begun must have stopped growing before it counts as cut.
     static constexpr qint64 kQuietMs = 200;
-    // Past a prompt rig's usual answer time, how much longer the start of an answer that waited
-    // behind another is looked for before the later entry counts as having lost its answer.
-    static constexpr qint64 kSettleSlackMs = 100;
 
     std::optional<LedgerEntry>& current() { return current_; }
     const std::optional<LedgerEntry>& current() const { return current_; }
@@ -100,8 +102,9 @@ class RigLedger {
     // The latest an owed entry lasts, whatever comes.
     static qint64 lastChanceOf(const LedgerEntry& e);
     // Ends the owed entries whose bound has passed on a quiet line; how many ended. A shadowed
-    // entry of a rig known to answer within `promptMs` ends once that and the slack have passed
-    // since it was shadowed with nothing of its own come: its answer went to the earlier one.
+    // entry of a rig whose answers are known to be seen whole within `promptMs` ends once that
+    // and a tick have passed since it was shadowed with nothing of its own come: its answer went
+    // to the earlier one.
     int expire(qint64 now, std::optional<qint64> promptMs = std::nullopt);
     // Whether a shadowed entry with nothing of its own come is settled as having lost its answer
     // to an earlier one, on a rig known to answer within `promptMs`.

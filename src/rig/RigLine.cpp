@@ -150,7 +150,7 @@ LineLook RigLine::look() {
     }
     if (commandEcho_.isEmpty()) echoDueBy_.reset();
     if (!l.came.isEmpty()) lastCameAt_ = l.now;
-    ledger_.expire(l.now, timing_.promptWithin());
+    ledger_.expire(l.now, timing_.promptSeenWithin());
     return l;
 }
 
@@ -321,10 +321,14 @@ RigLine::Outcome RigLine::receive(LineReading& out) {
                 reader_->readEnded(l.now, done, ReadEnd::Impossible);
                 o = Outcome::Dropped;
             } else {
-                // Every family's clean answer tells how prompt the rig is. It came after the
-                // line's last look.
+                // Every family's clean answer tells how prompt the rig is. Its last bytes came
+                // after the look before the one that brought them, which may be this one.
+                const bool held = done.grewAfter > 0 && done.grewAt < l.now;
+                const qint64 after = held ? done.grewAfter : l.arrivedAfter;
+                const qint64 seen = held ? done.grewAt : l.now;
                 if (reader_->answeredClean())
-                    timing_.answered(std::max<qint64>(0, l.arrivedAfter - done.askedAt));
+                    timing_.answered(std::max<qint64>(0, after - done.askedAt),
+                                     seen - done.askedAt);
                 reader_->readEnded(l.now, done, ReadEnd::Read);
                 ready_ = std::move(r);
                 earlier_ = std::move(older);

@@ -11,8 +11,10 @@ qint64 withRoom(qint64 latency) {
 }
 }  // namespace
 
-void RigTiming::record(qint64 latency) {
-    recent_[static_cast<size_t>(recorded_ % static_cast<int>(recent_.size()))] = latency;
+void RigTiming::record(qint64 latency, qint64 seenBy) {
+    const auto at = static_cast<size_t>(recorded_ % static_cast<int>(recent_.size()));
+    recent_[at] = latency;
+    seen_[at] = std::max(latency, seenBy);
     ++recorded_;
 }
 
@@ -24,14 +26,20 @@ std::optional<qint64> RigTiming::promptWithin() const {
     return longest;
 }
 
+std::optional<qint64> RigTiming::promptSeenWithin() const {
+    if (!promptWithin()) return std::nullopt;
+    const int n = std::min<int>(recorded_, static_cast<int>(seen_.size()));
+    return *std::max_element(seen_.begin(), seen_.begin() + n);
+}
+
 std::optional<qint64> RigTiming::quickest() const {
     if (recorded_ == 0) return std::nullopt;
     const int n = std::min<int>(recorded_, static_cast<int>(recent_.size()));
     return *std::min_element(recent_.begin(), recent_.begin() + n);
 }
 
-void RigTiming::answered(qint64 latency) {
-    record(latency);
+void RigTiming::answered(qint64 latency, std::optional<qint64> seenBy) {
+    record(latency, seenBy.value_or(latency));
     // A rig that answers promptly again brings its wait back down, a quarter of the way at a
     // time, so one prompt answer among late ones does not cost the next late one.
     const qint64 target = std::clamp(withRoom(latency), kBaseWaitMs, kLongestWaitMs);
@@ -39,7 +47,7 @@ void RigTiming::answered(qint64 latency) {
 }
 
 void RigTiming::answeredLate(qint64 latency) {
-    record(latency);
+    record(latency, latency);
     waitMs_ = std::clamp(withRoom(latency), waitMs_, kLongestWaitMs);
 }
 

@@ -23,8 +23,9 @@ class RigTiming {
 
     qint64 waitMs() const { return waitMs_; }
 
-    // An answer read as its own query's, `latency` after it was asked.
-    void answered(qint64 latency);
+    // An answer read as its own query's, `latency` after it was asked: it came after the line's
+    // look at that time, and was seen whole at the look `seenBy` after it was asked.
+    void answered(qint64 latency, std::optional<qint64> seenBy = std::nullopt);
     // An answer taken as that of a query given up on, `latency` after that query was asked: the
     // rig answers, only later than it was waited for, and is waited for that long from now on.
     void answeredLate(qint64 latency);
@@ -37,6 +38,9 @@ class RigTiming {
     // answer after it (a late one, or a slow turn) makes it slow until it is out of the last
     // few.
     std::optional<qint64> promptWithin() const;
+    // For a prompt rig, the longest its last answers took to be seen whole: by then after an
+    // answer, a prompt rig's answer to what waited behind it is in. None where not prompt.
+    std::optional<qint64> promptSeenWithin() const;
     // The quickest of the rig's last answers; none while none is known.
     std::optional<qint64> quickest() const;
 
@@ -49,10 +53,11 @@ class RigTiming {
   private:
     // How many of the last answers tell whether the rig is prompt.
     static constexpr int kKnownAfter = 1;
-    void record(qint64 latency);
+    void record(qint64 latency, qint64 seenBy);
 
     qint64 waitMs_ = kBaseWaitMs;
     std::array<qint64, 8> recent_{};  // the last latencies, a ring
+    std::array<qint64, 8> seen_{};    // when each was seen whole, the same ring
     int recorded_ = 0;
 };
 

@@ -444,6 +444,21 @@ std::vector<Scenario> fixedRows() {
                 row(squeezed(m) + f.name + "AnswerDelay" + std::to_string(delay), m, b,
                     {dial(10000, 14.2, "USB")}, 15000);
             }
+    // At 1200 baud a block comes over several looks: a stray byte ahead of one, after the dial
+    // moved, makes its bytes a block long before its last byte is in.
+    b = {};
+    b.baud = 1200;
+    b.rules = {{K::Stray, 3000, 20000, W::Any, 0, 1}};
+    row("Yaesu890StrayByteAheadAt1200Baud", "Yaesu 890", b, {dial(2500, 14.0415, "CW")});
+    // A rig that answers one question at a time, fast and slow in turn: a stray byte ahead of
+    // a reply that came after its wait, on the next query's line.
+    for (const char* m : {"Yaesu", "Yaesu 1000 D"}) {
+        b = {};
+        b.pipelined = false;
+        b.delaysMs = {224, 1645};
+        b.rules = {{K::Stray, 500, 20000, W::Any, 0, 1}};
+        row(squeezed(m) + "StrayByteAheadOfAnOwedReply", m, b, {dial(9000, 14.0415, "CW")});
+    }
     for (qint64 after : {60, 100, 150, 192}) {
         b = {};
         b.copyRate = 1;

@@ -187,37 +187,26 @@ TEST(RigLedgerTest, ASilentEntryOfAPromptRigLeavesTheNextItsOwnBound) {
     }
 }
 
-// A shadowed entry of a prompt rig with nothing of its own come is settled once the rig's
-// usual answer time and the slack have passed since it was shadowed: a rig that answers in
-// turn would have begun its answer by then, so the one the earlier entry took was this one's.
-TEST(RigLedgerTest, AShadowedEntryOfAPromptRigIsSettledSoonAfterItsUsualTime) {
-    struct Row {
-        const char* what;
-        bool shadowed;
-        std::optional<qint64> prompt;
-        bool begun;
-        qint64 now;
-        bool settled;
-    };
-    const qint64 at = 2000;  // shadowed then
-    const qint64 due = at + 150 + RigLedger::kSettleSlackMs;
-    const Row rows[] = {
-        {"within the usual time and slack", true, 150, false, due - 1, false},
-        {"at the usual time and slack", true, 150, false, due, true},
-        {"its own answer begun", true, 150, true, due, false},
-        {"a rig not known prompt", true, std::nullopt, false, due, false},
-        {"never shadowed", false, 150, false, due, false},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.what);
-        LedgerEntry e;
-        e.asked.emplace_back();
-        e.askedAt = at - 100;
-        e.shadowed = r.shadowed;
-        e.shadowedAt = at;
-        if (r.begun) e.line = "x";
-        EXPECT_EQ(RigLedger::settled(e, r.now, r.prompt), r.settled);
-    }
+// A shadowed entry of a prompt rig ends once the rig's answers, as long as they took to be seen
+// whole, and a tick more have passed with nothing of its own: not sooner, and never on a rig not
+// known prompt.
+TEST(RigLedgerTest, AShadowedEntryOfAPromptRigEndsOnceItsOwnAnswerWouldHaveBeenSeen) {
+    LedgerEntry e;
+    e.askedAt = 2750;
+    e.shadowed = true;
+    e.shadowedAt = 3100;
+    RigTiming t;
+    EXPECT_FALSE(t.promptSeenWithin().has_value());
+    t.answered(250, 300);
+    t.answered(300, 350);
+    ASSERT_EQ(t.promptSeenWithin(), 350);
+    const qint64 due = 3100 + 350 + RigLedger::kLookSlackMs;
+    EXPECT_FALSE(RigLedger::settled(e, due - 1, t.promptSeenWithin()));
+    EXPECT_TRUE(RigLedger::settled(e, due, t.promptSeenWithin()));
+    e.line = QByteArrayLiteral("\x55");  // something of its own came
+    EXPECT_FALSE(RigLedger::settled(e, due, t.promptSeenWithin()));
+    t.answeredLate(1500);
+    EXPECT_FALSE(t.promptSeenWithin().has_value());
 }
 
 // An answer an entry from before a tune would take, that carries the tune's frequency, was
