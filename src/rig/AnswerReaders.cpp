@@ -268,10 +268,12 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
             }
             const QByteArray answer = pending_.mid(f->at, f->length);
             if (ledger_.showsTune(*it, a, answer)) {
-                // From after the tune. A text rig may send it unasked (its own report), so the
-                // owed question may still be answered; any other rig answers only what it is
-                // asked, in turn, and nothing from before the tune is still coming.
-                if (a.pattern.shape.kind != ReplyKind::Marked) lost = true;
+                // From after the tune. A text rig seen to send answers unasked (its own reports)
+                // may have sent this one so, and the owed question may still be answered; any
+                // other rig answers only what it is asked, in turn, and nothing from before the
+                // tune is still coming. Kept owed, the entry would take the next answer of its
+                // kind, a later question's, and hold the poll for it.
+                if (a.pattern.shape.kind != ReplyKind::Marked || !sendsSurplus_) lost = true;
                 all = false;
                 break;
             }
