@@ -81,6 +81,11 @@ void MarkedReader::keepOnlyBegun() {
     }
 }
 
+bool MarkedReader::begunClaimed(qsizetype at) const {
+    return std::any_of(ledger_.owed().begin(), ledger_.owed().end(),
+                       [&](const LedgerEntry& e) { return e.begun >= 0 && e.begunAt == at; });
+}
+
 void MarkedReader::takeNewer(LedgerEntry& e, qint64 now) {
     // The rig answers an exchange's questions in turn: an answer of a kind already taken, come
     // before the answer to the exchange's next question, is its too. The first was the rig's
@@ -232,6 +237,20 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
             }
             if (!f) {
                 all = false;
+                // Its text answer coming in at the line's end (its marker and more), in its
+                // turn, is the rig at work on it: the entry is held past its bound while the
+                // answer grows (a report ahead of it may have pushed it there), and a whole one
+                // further on shows it cut. A CI-V frame's head tells nothing of whose it is.
+                const auto at = AnswerBegun(a.pattern, pending_);
+                if (at && it->begun < 0 && !begunClaimed(*at) &&
+                    a.pattern.shape.kind == ReplyKind::Marked &&
+                    *at + a.pattern.marker.size() < pending_.size()) {
+                    it->begun = static_cast<int>(i);
+                    it->begunAt = *at;
+                }
+                if (at && it->begun == static_cast<int>(i) && it->begunAt == *at &&
+                    !look.came.isEmpty())
+                    it->grewAt = look.now;
                 break;
             }
             const bool begun = it->begun == static_cast<int>(i);
@@ -249,10 +268,12 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
             }
             const QByteArray answer = pending_.mid(f->at, f->length);
             if (ledger_.showsTune(*it, a, answer)) {
-                // From after the tune. A text rig may send it unasked (its own report), so the
-                // owed question may still be answered; any other rig answers only what it is
-                // asked, in turn, and nothing from before the tune is still coming.
-                if (a.pattern.shape.kind != ReplyKind::Marked) lost = true;
+                // From after the tune. A text rig seen to send answers unasked (its own reports)
+                // may have sent this one so, and the owed question may still be answered; any
+                // other rig answers only what it is asked, in turn, and nothing from before the
+                // tune is still coming. Kept owed, the entry would take the next answer of its
+                // kind, a later question's, and hold the poll for it.
+                if (a.pattern.shape.kind != ReplyKind::Marked || !sendsSurplus_) lost = true;
                 all = false;
                 break;
             }

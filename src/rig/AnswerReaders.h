@@ -119,6 +119,8 @@ class MarkedReader final : public AnswerReader {
     // Answers of owed entries in what came, in the order asked.
     void claimOwed(const LineLook& look, const LedgerEntry* current);
     void takeNewer(LedgerEntry& e, qint64 now);
+    // Whether an owed entry already holds the answer begun at `at` as its own.
+    bool begunClaimed(qsizetype at) const;
     // Drops what the line holds once it has been quiet past an answer's pauses, with the
     // exchanges whose answer it cut; true when it cut the current one's.
     bool dropAfterQuiet(qint64 now, LedgerEntry* current);
