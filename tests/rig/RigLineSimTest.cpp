@@ -709,7 +709,9 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
         if (s.rig.offToMs > s.rig.offFromMs && now() >= s.rig.offFromMs)
             allow(s.rig.offToMs + kSilenceMs + cycleMs);
         const bool polling = form.tmrGetData->Enabled();
-        if (polling && !wasPolling) allow(now() + afterFaultMs);
+        // Polling again after End Test: a rig asked one value an exchange pairs nothing from
+        // before, so both values are read anew, as after a command.
+        if (polling && !wasPolling) allow(now() + afterFaultMs + (oneValue ? cycleMs : 0));
         wasPolling = polling;
         allow(lastReadingAt + 2 * cycleMs);
         // A slow rig still answering what it was asked before the last command owes nothing
