@@ -769,6 +769,14 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
         note(o.str());
         checkLogged();
         checkReadingDue();
+        // The first reading since the rig came on, with questions owed from while it was off:
+        // its answer is taken as the oldest owed one's, and no line can show the question behind
+        // it lost rather than late before the longest an answer takes.
+        const qint64 cameOnAt = s.rig.offToMs > s.rig.offFromMs && now() >= s.rig.offToMs
+                                    ? s.rig.offToMs
+                                    : s.rig.onAtMs;
+        if (cameOnAt > 0 && lastReadingAt < cameOnAt)
+            allow(now() + kLongestAnswerMs + afterFaultMs);
         lastReadingAt = now();
         readOnce = true;
         // The exchange it is read as: the first questions the rig's record has written since the
