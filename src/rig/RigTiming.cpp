@@ -29,7 +29,7 @@ std::optional<qint64> RigTiming::promptWithin() const {
 std::optional<qint64> RigTiming::promptSeenWithin() const {
     if (!promptWithin()) return std::nullopt;
     const int n = std::min<int>(recorded_, static_cast<int>(seen_.size()));
-    return *std::max_element(seen_.begin(), seen_.begin() + n);
+    return std::min(*std::max_element(seen_.begin(), seen_.begin() + n), *promptWithin() + kTickMs);
 }
 
 std::optional<qint64> RigTiming::quickest() const {

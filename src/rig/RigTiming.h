@@ -39,7 +39,9 @@ class RigTiming {
     // few.
     std::optional<qint64> promptWithin() const;
     // For a prompt rig, the longest its last answers took to be seen whole: by then after an
-    // answer, a prompt rig's answer to what waited behind it is in. None where not prompt.
+    // answer, a prompt rig's answer to what waited behind it is in. Never more than a tick past
+    // the time its answers began to come: at a slow poll the looks are far apart, and only the
+    // first byte of that answer need show. None where not prompt.
     std::optional<qint64> promptSeenWithin() const;
     // The quickest of the rig's last answers; none while none is known.
     std::optional<qint64> quickest() const;
@@ -51,6 +53,8 @@ class RigTiming {
     void reset() { *this = RigTiming{}; }
 
   private:
+    // A tick of the fastest poll.
+    static constexpr qint64 kTickMs = 50;
     // How many of the last answers tell whether the rig is prompt.
     static constexpr int kKnownAfter = 1;
     void record(qint64 latency, qint64 seenBy);
