@@ -459,6 +459,16 @@ std::vector<Scenario> fixedRows() {
         b.rules = {{K::Stray, 500, 20000, W::Any, 0, 1}};
         row(squeezed(m) + "StrayByteAheadOfAnOwedReply", m, b, {dial(9000, 14.0415, "CW")});
     }
+    // An interface that echoes, at 1200 baud: Test just after a query, with the answer to the
+    // one before it 2.3 s late. The rest of the query's echo is no answer to the late one.
+    b = {};
+    b.baud = 1200;
+    b.echo = true;
+    b.delaysMs = {86};
+    b.rules = {{K::Late, 3400, 3600, W::Any, 2300, 1}};
+    row("Yaesu890EchoTestWhileAnAnswerIsLate", "Yaesu 890", b,
+        {simple(Move::Kind::Test, 4763), dial(8000, 14.0415, "CW")});
+    rows.back().pollMs = 250;
     for (qint64 after : {60, 100, 150, 192}) {
         b = {};
         b.copyRate = 1;
