@@ -46,7 +46,8 @@ namespace {
 constexpr qint64 kLongestAnswerMs = 3000;               // a rig answers within this, or not at all
 constexpr qint64 kSilenceMs = kLongestAnswerMs + 1000;  // then "No Response"
 constexpr qint64 kCopySlackMs = 250;     // a copy may be read once as the next answer
-constexpr qint64 kAfterFaultMs = 1500;   // one fault costs at most this between readings
+constexpr qint64 kAfterFaultMs = 1500;   // one fault costs a prompt rig at most this between readings
+constexpr qint64 kPromptRigMs = 500;     // a rig whose every answer comes within this is prompt
 constexpr qint64 kRepeatingRigMs = 300;  // a rig that repeats itself: an exchange at least
 constexpr qint64 kCommandWaitMs = 8000;  // a command waits no longer than this
 constexpr qsizetype kHeldBytes = 1024;
@@ -698,6 +699,8 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
     // and every step.
     size_t faultsNoted = 0;
     qint64 lastFaultAt = -1;
+    const bool promptRig = std::all_of(s.rig.delaysMs.begin(), s.rig.delaysMs.end(),
+                                       [](qint64 d) { return d <= kPromptRigMs; });
     bool readOnce = false;  // since the run began or the model changed
     bool wasPolling = true;
     auto checkReadingDue = [&] {
@@ -714,6 +717,9 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
             // Nor can it show an answer lost before it has read the rig once: how long the rig
             // takes is unknown until then.
             if (!readOnce) allow(at + kLongestAnswerMs + afterFaultMs);
+            // A rig that is not prompt may answer as late as the longest answer time: no line
+            // can show its answer lost sooner. The 1.5 s bound is a prompt rig's.
+            if (!promptRig) allow(at + kLongestAnswerMs + afterFaultMs);
             lastFaultAt = at;
         }
         if (s.rig.offToMs > s.rig.offFromMs && now() >= s.rig.offFromMs)
