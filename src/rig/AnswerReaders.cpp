@@ -658,9 +658,20 @@ void FixedReader::feedOwed(qint64 now, const LineLook& look) {
             came = f.reply + came;
             continue;
         }
+        noteTaken(f.reply, done, look);
         done.asked[0].answer = f.reply;
         owedAnswered(std::move(done), look);
     }
+}
+
+void FixedReader::noteTaken(const QByteArray& reply, const LedgerEntry& by, const LineLook& look) {
+    takenReply_ = reply;
+    takenAt_ = look.now;
+    // An answer from before a command, or one not told from another's bytes, shows nothing of
+    // how soon the rig answers.
+    if (by.epoch != ledger_.epoch() || by.spoiled) return;
+    const qint64 took = latency(look.arrivedAfter, by.askedAt);
+    soonestTaken_ = soonestTaken_ ? std::min(*soonestTaken_, took) : took;
 }
 
 bool FixedReader::watchCopy(qint64 now, const QByteArray& came) {
@@ -815,6 +826,7 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
     const qsizetype taken = done.line.isEmpty() ? f.used - echo : f.used - done.line.size();
     into.line.remove(echo, std::max<qsizetype>(0, taken));
     ledger_.taken(done, done.asked[0].pattern, look.now);
+    noteTaken(f.reply, done, look);
     done.asked[0].answer = f.reply;
     owedAnswered(std::move(done), look);
     return true;
@@ -935,6 +947,17 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
             e.line.truncate(echo);
             return LineOutcome::Waiting;
         }
+        // The reply an owed entry just took in this exchange, again within a copy's time of it,
+        // where the rig has never answered in twice the time since this query: the rig's copy
+        // of that reply. Read as this query's it would set the line one behind; the query's own
+        // comes in the rig's time.
+        const qint64 since = now - e.askedAt;
+        if (e.shadowed && takenAt_ > e.askedAt && f.reply == takenReply_ &&
+            now - takenAt_ <= kCopyMs && soonestTaken_ && 2 * since < *soonestTaken_ && !waitOver) {
+            copyLagMs_ = std::max(copyLagMs_, now - takenAt_);
+            e.line.truncate(echo);
+            return LineOutcome::Waiting;
+        }
     }
     const auto head = std::find_if(heads_.begin(), heads_.end(),
                                    [&](const auto& h) { return h.first == e.query; });
@@ -959,6 +982,7 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
     restToCome_ = 0;
     restOfShort_ = false;
     lastWhole_ = f.reply;
+    noteTaken(f.reply, e, look);
     answers = {f.reply};
     lastReadAt_ = now;
     lastReply_ = f.reply;

@@ -196,6 +196,8 @@ class FixedReader final : public AnswerReader {
     void restCame(qint64 at);
     void dropPassed();
     bool watchCopy(qint64 now, const QByteArray& came);
+    // A reply was taken by `by`, whole at this look.
+    void noteTaken(const QByteArray& reply, const LedgerEntry& by, const LineLook& look);
     // The oldest owed entry's reply at the head of the current entry's line: true while the
     // current entry has to wait for it.
     bool claimOwed(const LineLook& look, LedgerEntry& into);
@@ -223,6 +225,11 @@ class FixedReader final : public AnswerReader {
     int altRead_ = 0;
     qint64 lastReadAt_ = 0;
     qint64 copyLagMs_ = 0;  // how long after a reply its copy was seen whole
+    // The last reply any entry took, and when; and the soonest after its own question any reply
+    // came, each counted as the answer of the entry that took it (the order the rig answers in).
+    QByteArray takenReply_;
+    qint64 takenAt_ = 0;
+    std::optional<qint64> soonestTaken_;
     // The oldest owed reply stands begun at the head of the exchange's line, still coming.
     bool owedComing_ = false;
     bool spoiled_ = false;  // the exchange's bytes cannot be told from an owed reply's rest  // the
