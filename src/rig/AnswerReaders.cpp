@@ -179,7 +179,6 @@ void MarkedReader::keepTaken(const AnswerReader& before) {
         recent_ = marked->recent_;
         passers_ = marked->passers_;
         // The same rig still sends its own reports, as it still owes what it was asked.
-        sendsSurplus_ = marked->sendsSurplus_;
         reportedKinds_ = marked->reportedKinds_;
     }
 }
@@ -386,7 +385,8 @@ bool MarkedReader::mayAsk(const LineLook& look) {
     // A slow rig seen to send its own reports: what an owed exchange took may have been one,
     // and the rig then still owes that exchange. A question beside another owed one would then
     // leave the rig three to answer, so it waits until nothing is owed.
-    if (sendsSurplus_ && !timing_.promptWithin() && !ledger_.owed().empty()) return false;
+    if (!reportedKinds_.empty() && !timing_.promptWithin() && !ledger_.owed().empty())
+        return false;
     return look.now >= askNotBefore_;
 }
 
