@@ -382,9 +382,10 @@ bool MarkedReader::mayAsk(const LineLook& look) {
     // later query.
     keepOnlyBegun();
     if (sendsSurplus_ && look.now < lastReadAt_ + kCopyMs) return false;
-    // A slow rig seen to send its own reports: what an owed exchange took may have been one,
-    // and the rig then still owes that exchange. A question beside another owed one would then
-    // leave the rig three to answer, so it waits until nothing is owed.
+    // A slow rig seen to send answers unasked (copies, its own reports): what an owed exchange
+    // took may have been one, and the rig then still owes that exchange. A question beside
+    // another owed one would then leave the rig three to answer, so it waits until nothing is
+    // owed.
     if (!reportedKinds_.empty() && !timing_.promptWithin() && !ledger_.owed().empty())
         return false;
     return look.now >= askNotBefore_;
