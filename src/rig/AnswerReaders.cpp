@@ -81,6 +81,42 @@ void MarkedReader::keepOnlyBegun() {
     }
 }
 
+void MarkedReader::owedAgain(const LedgerEntry& passed, qint64 now) {
+    const auto p = std::find_if(passers_.begin(), passers_.end(),
+                                [&](const auto& x) { return x.first == passed.askedAt; });
+    if (p == passers_.end()) return;
+    LedgerEntry again = std::move(p->second);
+    passers_.erase(p);
+    for (const Expected& x : again.asked) noteReported(x.pattern);
+    // The rig begins on it now at the earliest, behind the answer just come.
+    again.dueFrom = std::max(again.dueFrom, now);
+    again.grewAt = now;
+    auto& owed = ledger_.owed();
+    const auto at = std::find_if(owed.begin(), owed.end(), [&](const LedgerEntry& x) {
+        return x.askedAt > again.askedAt;
+    });
+    owed.insert(at, std::move(again));
+    while (owed.size() > RigLedger::kOwedKept) owed.pop_front();
+}
+
+void MarkedReader::noteReported(const AnswerPattern& kind) {
+    if (std::none_of(reportedKinds_.begin(), reportedKinds_.end(),
+                     [&](const AnswerPattern& k) { return samePattern(k, kind); }))
+        reportedKinds_.push_back(kind);
+}
+
+bool MarkedReader::laterAsks(const LedgerEntry& e, const AnswerPattern& kind,
+                             const LedgerEntry* current) const {
+    auto asks = [&](const LedgerEntry& x) {
+        return &x != &e && x.askedAt >= e.askedAt &&
+               std::any_of(x.asked.begin(), x.asked.end(), [&](const Expected& q) {
+                   return !q.answer && samePattern(q.pattern, kind);
+               });
+    };
+    return (current && asks(*current)) ||
+           std::any_of(ledger_.owed().begin(), ledger_.owed().end(), asks);
+}
+
 bool MarkedReader::begunClaimed(qsizetype at) const {
     return std::any_of(ledger_.owed().begin(), ledger_.owed().end(),
                        [&](const LedgerEntry& e) { return e.begun >= 0 && e.begunAt == at; });
@@ -139,7 +175,12 @@ bool MarkedReader::recentlyTaken(const QByteArray& answer, qint64 now) const {
 }
 
 void MarkedReader::keepTaken(const AnswerReader& before) {
-    if (const auto* marked = dynamic_cast<const MarkedReader*>(&before)) recent_ = marked->recent_;
+    if (const auto* marked = dynamic_cast<const MarkedReader*>(&before)) {
+        recent_ = marked->recent_;
+        passers_ = marked->passers_;
+        // The same rig still sends its own reports, as it still owes what it was asked.
+        reportedKinds_ = marked->reportedKinds_;
+    }
 }
 
 void MarkedReader::dropBegun() {
@@ -205,6 +246,12 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
     // entry's. Where a later query's answer of another kind has come first, the owed one was
     // lost; so was one from before a tune where the answer shows the tune's frequency.
     auto& owed = ledger_.owed();
+    // A passer is kept only while the entry it passed is still owed.
+    std::erase_if(passers_, [&](const auto& p) {
+        return std::none_of(owed.begin(), owed.end(), [&](const LedgerEntry& e) {
+            return e.passed && e.askedAt == p.first;
+        });
+    });
     for (auto it = owed.begin(); it != owed.end();) {
         takeNewer(*it, look.now);
         bool all = true, lost = false;
@@ -266,6 +313,10 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
                 }
                 if (lost) break;
             }
+            if (it->passed && laterAsks(*it, a.pattern, current)) {
+                all = false;
+                break;
+            }
             const QByteArray answer = pending_.mid(f->at, f->length);
             if (ledger_.showsTune(*it, a, answer)) {
                 // From after the tune. A text rig seen to send answers unasked (its own reports)
@@ -279,6 +330,8 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
             }
             a.answer = answer;
             noteTaken(answer, look.now);
+            // Its own answer came after all: the one that passed it was sent unasked.
+            if (it->passed) sendsSurplus_ = true;
             if (begun) it->begun = -1;
             // What came before it is older than it: no answer still owed is there.
             erasePending(0, f->at + f->length);
@@ -296,6 +349,10 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
         } else if (all) {
             LedgerEntry done = std::move(*it);
             it = owed.erase(it);
+            if (done.passed) {
+                owedAgain(done, look.now);
+                it = owed.begin();
+            }
             owedAnswered(std::move(done), look);
         } else {
             ++it;
@@ -316,12 +373,21 @@ bool MarkedReader::mayAsk(const LineLook& look) {
     // rig's own report. Such a rig is asked again only once its copies are in, and dropped.
     if (ledger_.owed().empty() && !sendsSurplus_ && !pending_.isEmpty()) {
         for (const AnswerPattern& k : lastKinds_)
-            if (FindAnswer(k, pending_)) sendsSurplus_ = true;
+            if (FindAnswer(k, pending_)) {
+                sendsSurplus_ = true;
+                noteReported(k);
+            }
     }
     // What no owed answer claimed is no answer to anything asked, and is never offered to a
     // later query.
     keepOnlyBegun();
     if (sendsSurplus_ && look.now < lastReadAt_ + kCopyMs) return false;
+    // A slow rig seen to send answers unasked (copies, its own reports): what an owed exchange
+    // took may have been one, and the rig then still owes that exchange. A question beside
+    // another owed one would then leave the rig three to answer, so it waits until nothing is
+    // owed.
+    if (!reportedKinds_.empty() && !timing_.promptWithin() && !ledger_.owed().empty())
+        return false;
     return look.now >= askNotBefore_;
 }
 
@@ -357,12 +423,32 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
     trim();
     // An answer of another kind to this query has come: what an owed entry still lacks of
     // another kind would have come before it, and is lost. A text rig never seen to send
-    // anything unasked shows it so too.
-    std::erase_if(ledger_.owed(), [&](const LedgerEntry& late) {
+    // anything unasked shows it so too; but where the rig could have begun on that entry less
+    // than the wait ago, the answer may be the rig's first report: the entry is passed, takes
+    // nothing a later entry asks, and is settled before more is asked.
+    passedOwed_ = false;
+    readReported_ = false;
+    std::erase_if(ledger_.owed(), [&](LedgerEntry& late) {
         for (const Expected& a : late.asked) {
             if (a.answer || (!mayShowLoss(a.pattern) && sendsSurplus_)) continue;
-            for (const Expected& b : e.asked)
-                if (b.answer && !samePattern(a.pattern, b.pattern)) return true;
+            for (const Expected& b : e.asked) {
+                if (!b.answer || samePattern(a.pattern, b.pattern)) continue;
+                // Its answer not begun within the wait of when the rig could begin on it was
+                // given up on as lost already.
+                if (mayShowLoss(a.pattern) || look.now >= late.dueFrom + timing_.waitMs())
+                    return true;
+                if (!late.passed) {
+                    late.passed = true;
+                    late.passedAt = look.now;
+                    LedgerEntry passer = e;
+                    for (Expected& x : passer.asked) x.answer.reset();
+                    passer.shadowed = passer.passed = passer.spoiled = false;
+                    passer.begun = -1;
+                    passers_.emplace_back(late.askedAt, std::move(passer));
+                }
+                passedOwed_ = true;
+                return false;
+            }
         }
         return false;
     });
@@ -381,7 +467,11 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
         return LineOutcome::GivenUp;
     }
     answers.clear();
-    for (const Expected& a : e.asked) answers.push_back(*a.answer);
+    for (const Expected& a : e.asked) {
+        answers.push_back(*a.answer);
+        for (const AnswerPattern& k : reportedKinds_)
+            if (samePattern(k, a.pattern)) readReported_ = true;
+    }
     // The kinds a surplus is told by, while none has been seen.
     if (!sendsSurplus_) {
         lastKinds_.clear();

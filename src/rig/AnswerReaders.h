@@ -109,6 +109,11 @@ class MarkedReader final : public AnswerReader {
     // What no owed answer claims was dropped at the look before the query.
     void asked() override {}
     LineOutcome receive(const LineLook& look, std::vector<QByteArray>& answers) override;
+    // An answer that passed an owed one may be the rig's own report: it tells nothing of how
+    // prompt the rig is.
+    // An answer that passed an owed one may be the rig's own report, and so may one of a kind
+    // the rig was seen to send unasked: neither tells how prompt the rig is.
+    bool answeredClean() const override { return !passedOwed_ && !readReported_; }
     void readEnded(qint64, const LedgerEntry&, ReadEnd) override {}
     void afterCommand(qint64 now) override;
     qsizetype heldBytes() const override { return pending_.size(); }
@@ -119,6 +124,9 @@ class MarkedReader final : public AnswerReader {
     // Answers of owed entries in what came, in the order asked.
     void claimOwed(const LineLook& look, const LedgerEntry* current);
     void takeNewer(LedgerEntry& e, qint64 now);
+    // Whether an entry asked after `e` still waits for an answer of this kind.
+    bool laterAsks(const LedgerEntry& e, const AnswerPattern& kind,
+                   const LedgerEntry* current) const;
     // Whether an owed entry already holds the answer begun at `at` as its own.
     bool begunClaimed(qsizetype at) const;
     // Drops what the line holds once it has been quiet past an answer's pauses, with the
@@ -144,6 +152,19 @@ class MarkedReader final : public AnswerReader {
     std::vector<AnswerPattern> lastKinds_;
     qint64 lastReadAt_ = 0;
     bool sendsSurplus_ = false;
+    // The answers just handed back passed an owed entry still waiting for one of another kind.
+    bool passedOwed_ = false;
+    // The kinds the rig was seen to send unasked, and whether the answers just handed back hold
+    // one of them.
+    std::vector<AnswerPattern> reportedKinds_;
+    bool readReported_ = false;
+    void noteReported(const AnswerPattern& kind);
+    // The exchange read whose answer passed an owed entry, by when that entry was asked: should
+    // the passed entry's own answer come after all, that answer was a report, and the exchange
+    // read is still owed.
+    std::vector<std::pair<qint64, LedgerEntry>> passers_;
+    // The passed entry `passed` took its own answer: the exchange that passed it is owed again.
+    void owedAgain(const LedgerEntry& passed, qint64 now);
 };
 
 class FixedReader final : public AnswerReader {

@@ -81,8 +81,12 @@ bool RigLedger::settled(const LedgerEntry& e, qint64 now, std::optional<qint64> 
     // nothing came by then, the answer taken by the earlier entry was this one's. That time is
     // how long its answers took to be seen whole, bytes and the looks' spacing included, so a
     // tick of the fastest poll past it, the look that would have seen this one's has been.
-    return e.shadowed && promptMs && e.silent() &&
-           now >= e.shadowedAt + *promptMs + kLookSlackMs;
+    if (e.shadowed && promptMs && e.silent() && now >= e.shadowedAt + *promptMs + kLookSlackMs)
+        return true;
+    // Likewise for one passed by a later answer: a prompt rig sends what it owes within its
+    // usual time of when it could begin on it, so where nothing of its own has begun by then,
+    // it was lost.
+    return e.passed && promptMs && e.begun < 0 && now >= e.dueFrom + *promptMs + kLookSlackMs;
 }
 
 int RigLedger::expire(qint64 now, std::optional<qint64> promptMs) {
@@ -193,7 +197,8 @@ void RigLedger::dropEarlierEpochs() {
 
 bool RigLedger::holdsPoll() const {
     if (owed_.size() >= 2) return true;
-    return std::any_of(owed_.begin(), owed_.end(), [](const LedgerEntry& e) { return e.shadowed; });
+    return std::any_of(owed_.begin(), owed_.end(),
+                       [](const LedgerEntry& e) { return e.shadowed || e.passed; });
 }
 
 void RigLedger::clear() {

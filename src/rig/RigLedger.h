@@ -48,6 +48,12 @@ struct LedgerEntry {
     // this one's own answer may have gone with it. Since when.
     bool shadowed = false;
     qint64 shadowedAt = 0;
+    // A later entry took an answer of another kind ahead of this one's, on a text rig never seen
+    // to send anything unasked: this one's answer was lost, or that one was the rig's own report
+    // and the rig still owes both. It takes no answer a later entry asks, and holds the poll
+    // until it is settled. Since when.
+    bool passed = false;
+    qint64 passedAt = 0;
     // Its answers could not be told from others' (a report of another value beside one of
     // them): they are taken in their turn and read as nothing.
     bool spoiled = false;
@@ -144,7 +150,9 @@ class RigLedger {
     void dropEarlierEpochs();
 
     // No question goes while two are owed, or while one may have lost its answer to an earlier
-    // entry: it is settled first, so one loss never sets every later answer one behind.
+    // entry, or may still be owed beside a later one read: it is settled first, so one loss never
+    // sets every later answer one behind, and a report read as an answer never lets the rig be
+    // asked past two exchanges.
     bool holdsPoll() const;
 
     void clear();
