@@ -699,6 +699,7 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
     // and every step.
     size_t faultsNoted = 0;
     qint64 lastFaultAt = -1;
+    qint64 lostClosedAt = -1;  // when an answer last came to a closed port
     const bool promptRig = std::all_of(s.rig.delaysMs.begin(), s.rig.delaysMs.end(),
                                        [](qint64 d) { return d <= kPromptRigMs; });
     bool readOnce = false;  // since the run began or the model changed
@@ -793,6 +794,10 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
                                     : s.rig.onAtMs;
         if (cameOnAt > 0 && lastReadingAt < cameOnAt)
             allow(now() + kLongestAnswerMs + afterFaultMs);
+        // The same after End Test closed the port on answers owed: what the rig sent meanwhile
+        // is as lost as what it never sent while off.
+        if (lostClosedAt >= 0 && lastReadingAt < lostClosedAt)
+            allow(now() + kLongestAnswerMs + afterFaultMs);
         lastReadingAt = now();
         readOnce = true;
         // The exchange it is read as: the first questions the rig's record has written since the
@@ -872,7 +877,10 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
         const QByteArray came = rig.due(clock.tickMs());
         port->pending = rig.pendingOutput(clock.tickMs());
         if (came.isEmpty()) return;
-        if (!port->device().open) return note("lost on a closed port ", came);
+        if (!port->device().open) {
+            lostClosedAt = now();
+            return note("lost on a closed port ", came);
+        }
         note("came ", came, rig.lastByteUs());
         port->input += came;
     };
