@@ -1040,10 +1040,14 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         // The reply an owed entry just took in this exchange, again within a copy's time of it,
         // where the rig has never answered in twice the time since this query: the rig's copy
         // of that reply. Read as this query's it would set the line one behind; the query's own
-        // comes in the rig's time.
+        // comes in the rig's time. The rig's quickest clean answer counts too: answers taken
+        // while the line ran one behind make it look slower than it is, and then its own next
+        // answer, the same as the last where nothing changed, would be passed over.
         const qint64 since = now - e.askedAt;
+        const auto soonest = soonestTaken_ && quickest ? std::min(*soonestTaken_, *quickest)
+                                                       : soonestTaken_;
         if (e.shadowed && takenAt_ > e.askedAt && f.reply == takenReply_ &&
-            now - takenAt_ <= kCopyMs && soonestTaken_ && 2 * since < *soonestTaken_ && !waitOver) {
+            now - takenAt_ <= kCopyMs && soonest && 2 * since < *soonest && !waitOver) {
             copyLagMs_ = std::max(copyLagMs_, now - takenAt_);
             e.line.truncate(echo);
             return LineOutcome::Waiting;
