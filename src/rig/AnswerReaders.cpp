@@ -133,21 +133,11 @@ void MarkedReader::takeNewer(LedgerEntry& e, qint64 now) {
     if (next == 0 || next == e.asked.size()) return;
     // A later exchange asking that kind, of a rig never seen to send anything unasked: the
     // answer is that one's, and shows this one's next answer lost.
-    auto laterAsks = [&](const AnswerPattern& kind) {
-        auto asks = [&](const LedgerEntry& x) {
-            return x.askedAt > e.askedAt &&
-                   std::any_of(x.asked.begin(), x.asked.end(), [&](const Expected& q) {
-                       return !q.answer && samePattern(q.pattern, kind);
-                   });
-        };
-        const auto& current = ledger_.current();
-        return (current && asks(*current)) ||
-               std::any_of(ledger_.owed().begin(), ledger_.owed().end(), asks);
-    };
+    const auto& current = ledger_.current();
     for (size_t k = 0; k < next; ++k) {
         const AnswerPattern& kind = e.asked[k].pattern;
         if (kind.shape.kind != ReplyKind::Marked) continue;
-        if (!sendsSurplus_ && laterAsks(kind)) continue;
+        if (!sendsSurplus_ && laterAsks(e, kind, current ? &*current : nullptr)) continue;
         for (;;) {
             const auto g = FindAnswer(kind, pending_);
             const auto n = FindAnswer(e.asked[next].pattern, pending_);
@@ -542,9 +532,14 @@ bool noRigSends(const LedgerEntry& e, const QByteArray& reply) {
     return d && d(reply, e.queries).impossible;
 }
 
+// How much of the line holds the interface's echo of the entry's own query, ahead of its reply.
+qsizetype echoOf(const LedgerEntry& e) {
+    return !e.query.isEmpty() && e.line.startsWith(e.query) ? e.query.size() : 0;
+}
+
 // Bytes of its reply have come, beyond the echo of its query.
 bool replyBegun(const LedgerEntry& e) {
-    const qsizetype echo = !e.query.isEmpty() && e.line.startsWith(e.query) ? e.query.size() : 0;
+    const qsizetype echo = echoOf(e);
     return e.line.size() > echo;
 }
 }  // namespace
@@ -564,7 +559,7 @@ std::optional<qsizetype> FixedReader::firstOfTwo(const LedgerEntry& e,
     // a cut reply and the next) cannot be split where the replies meet, and reads nothing.
     const int whole = length(e), after = length(next);
     if (whole <= 0 || after <= 0) return std::nullopt;
-    const qsizetype echo = !e.query.isEmpty() && e.line.startsWith(e.query) ? e.query.size() : 0;
+    const qsizetype echo = echoOf(e);
     if (e.line.size() != echo + whole + after) return std::nullopt;
     LedgerEntry first = e, second = next;
     first.query.clear();
@@ -579,7 +574,7 @@ std::optional<qsizetype> FixedReader::firstOfTwo(const LedgerEntry& e,
 }
 
 qsizetype FixedReader::missing(const LedgerEntry& e) const {
-    const qsizetype echo = !e.query.isEmpty() && e.line.startsWith(e.query) ? e.query.size() : 0;
+    const qsizetype echo = echoOf(e);
     return std::max<qsizetype>(0, length(e) - (e.line.size() - echo));
 }
 
@@ -647,7 +642,7 @@ bool FixedReader::passRest(qint64 now, LedgerEntry& e, bool waitOver) {
         e.restToCome = 0;
         return false;
     }
-    const qsizetype echo = !e.query.isEmpty() && e.line.startsWith(e.query) ? e.query.size() : 0;
+    const qsizetype echo = echoOf(e);
     const qsizetype body = e.line.size() - echo;
     const int whole = length(e);
     if (whole <= 0 || body == 0) return false;
@@ -832,8 +827,7 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
     LedgerEntry& owed = ledger_.owed().front();
     // A rig answers in the order asked: the owed reply stands at the head of what came after the
     // query now asked (past its echo), completing what the owed entry had begun.
-    const qsizetype echo =
-        !into.query.isEmpty() && into.line.startsWith(into.query) ? into.query.size() : 0;
+    const qsizetype echo = echoOf(into);
     LedgerEntry probe = owed;
     probe.line = owed.line.isEmpty() ? into.line : owed.line + into.line.mid(echo);
     if (replyBegun(owed)) {
@@ -957,8 +951,7 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
             // whose bytes began within its usual time of this query they are this query's, and
             // the silent owed entry lost its reply.
             LedgerEntry& owed = ledger_.owed().front();
-            const qsizetype echo =
-                !e.query.isEmpty() && e.line.startsWith(e.query) ? e.query.size() : 0;
+            const qsizetype echo = echoOf(e);
             owed.line = owed.line.isEmpty() ? e.line : owed.line + e.line.mid(echo);
             owed.grewAt = e.grewAt;
             if (owed.firstAt == 0) owed.firstAt = e.firstAt;
@@ -983,8 +976,7 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         // rig's block: read, and its length kept for the rig once the line stays quiet. A few
         // bytes short is a byte lost.
         const int alt = e.asked[0].pattern.shape.altLength;
-        const qsizetype echo =
-            !e.query.isEmpty() && e.line.startsWith(e.query) ? e.query.size() : 0;
+        const qsizetype echo = echoOf(e);
         if (f.state == FixedState::Short && alt > 0 && e.line.size() - echo == alt) {
             answers = {e.line.mid(echo)};
             lastWhole_ = answers[0];
@@ -1014,8 +1006,7 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         // waits for the line to fall quiet, counted from when these bytes could have come. The
         // length learnt goes only where a block of the model's own length may be among them:
         // a byte of garbage inside a short block is no longer block.
-        const qsizetype echo =
-            !e.query.isEmpty() && e.line.startsWith(e.query) ? e.query.size() : 0;
+        const qsizetype echo = echoOf(e);
         if (e.line.size() - echo >= e.asked[0].pattern.shape.length) learnt_ = 0;
         ledger_.current().reset();
         settle(now, now, look.arrivedAfter);
@@ -1029,8 +1020,7 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         // own, and the copy's lag is kept.
         const auto quickest = timing_.quickest();
         const qint64 began = e.firstAt - e.askedAt;
-        const qsizetype echo =
-            !e.query.isEmpty() && e.line.startsWith(e.query) ? e.query.size() : 0;
+        const qsizetype echo = echoOf(e);
         if (!lastWhole_.isEmpty() && f.reply == lastWhole_ && copyLagMs_ == 0 && quickest &&
             4 * began < *quickest && now - lastReadAt_ <= kCopyMs && !waitOver) {
             copyLagMs_ = now - lastReadAt_;

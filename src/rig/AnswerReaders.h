@@ -109,8 +109,6 @@ class MarkedReader final : public AnswerReader {
     // What no owed answer claims was dropped at the look before the query.
     void asked() override {}
     LineOutcome receive(const LineLook& look, std::vector<QByteArray>& answers) override;
-    // An answer that passed an owed one may be the rig's own report: it tells nothing of how
-    // prompt the rig is.
     // An answer that passed an owed one may be the rig's own report, and so may one of a kind
     // the rig was seen to send unasked: neither tells how prompt the rig is.
     bool answeredClean() const override { return !passedOwed_ && !readReported_; }
@@ -253,8 +251,7 @@ class FixedReader final : public AnswerReader {
     std::optional<qint64> soonestTaken_;
     // The oldest owed reply stands begun at the head of the exchange's line, still coming.
     bool owedComing_ = false;
-    bool spoiled_ = false;  // the exchange's bytes cannot be told from an owed reply's rest  // the
-                            // reply handed back is a block of the model's other length
+    bool spoiled_ = false;  // the exchange's bytes cannot be told from an owed reply's rest
 };
 
 std::unique_ptr<AnswerReader> MakeReader(bool fixedLayout, RigLedger& ledger, RigTiming& timing);

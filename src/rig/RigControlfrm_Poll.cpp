@@ -243,9 +243,7 @@ void RigControlfrm::receiveTick(const rig::RigModelRow* row) {
 }
 
 bool RigControlfrm::holdHalfPair(rig::LineReading& read, const rig::RigModelRow* row) {
-    const bool oneValue = row && (row->query == QueryStyle::HexPairsAlternate6 ||
-                                  row->query == QueryStyle::HexPairsAlternate3 ||
-                                  row->query == QueryStyle::TextAlternate);
+    const bool oneValue = row && rig::AsksOneValueAnExchange(*row);
     // Only while both are asked: a string that never goes out would hold every reading.
     if (!oneValue || !halfPair_.askingFrequency || !halfPair_.askingMode) return false;
     HalfPair& p = halfPair_;

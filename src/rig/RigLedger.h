@@ -82,8 +82,7 @@ class RigLedger {
     static constexpr size_t kOwedKept = 4;
     // Past the longest an answer takes once the rig can begin on it: room for its bytes.
     static constexpr qint64 kLostMarginMs = 250;
-    // A tick of the fastest poll: a look at the line comes within it.
-    static constexpr qint64 kLookSlackMs = 50;
+    static constexpr qint64 kLookSlackMs = RigTiming::kTickMs;
     // How long an answer begun must have stopped growing before it counts as cut.
     static constexpr qint64 kQuietMs = 200;
 

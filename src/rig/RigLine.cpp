@@ -64,9 +64,12 @@ void RigLine::reset(bool keepPhase, bool keepCommands) {
     // An answer begun goes with the flush below: what comes of it after is no answer, and its
     // exchange can never be whole.
     reader_->dropBegun();
-    // What is left of an echo still comes ahead of anything said after it.
-    if (!keepPhase) commandEcho_.clear();
-    if (!keepPhase) ledger_.clear();
+    // What is left of an echo still comes ahead of anything said after it, unless the device
+    // is gone.
+    if (!keepPhase) {
+        commandEcho_.clear();
+        ledger_.clear();
+    }
     // A rig found slow before is no reason to wait long now: what it still owes holds the
     // poll as long as it may come. How prompt it was is kept for the same rig on the same
     // port; a device gone or a new one tells nothing of it.

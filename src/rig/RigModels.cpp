@@ -195,4 +195,9 @@ bool AnswersByLayout(const RigModelRow& row) {
     return row.query != QueryStyle::None && row.frequencyReply.kind == ReplyKind::Block;
 }
 
+bool AsksOneValueAnExchange(const RigModelRow& row) {
+    return row.query == QueryStyle::HexPairsAlternate6 ||
+           row.query == QueryStyle::HexPairsAlternate3 || row.query == QueryStyle::TextAlternate;
+}
+
 }  // namespace qf::rig

@@ -61,5 +61,8 @@ bool IsNoRig(const QString& name);
 // Whether the model's replies are fixed layouts, told apart only by their place on the line, not
 // by their content ("Other", whose replies have no shape at all, is not one of them).
 bool AnswersByLayout(const RigModelRow& row);
+// Whether the model is asked one value an exchange, frequency and mode in turn, and read as a
+// pair.
+bool AsksOneValueAnExchange(const RigModelRow& row);
 
 }  // namespace qf::rig

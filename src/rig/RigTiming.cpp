@@ -27,9 +27,10 @@ std::optional<qint64> RigTiming::promptWithin() const {
 }
 
 std::optional<qint64> RigTiming::promptSeenWithin() const {
-    if (!promptWithin()) return std::nullopt;
+    const auto prompt = promptWithin();
+    if (!prompt) return std::nullopt;
     const int n = std::min<int>(recorded_, static_cast<int>(seen_.size()));
-    return std::min(*std::max_element(seen_.begin(), seen_.begin() + n), *promptWithin() + kTickMs);
+    return std::min(*std::max_element(seen_.begin(), seen_.begin() + n), *prompt + kTickMs);
 }
 
 std::optional<qint64> RigTiming::quickest() const {

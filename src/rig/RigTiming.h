@@ -52,9 +52,10 @@ class RigTiming {
     // Nothing is known of the rig (a device gone, a new one).
     void reset() { *this = RigTiming{}; }
 
-  private:
-    // A tick of the fastest poll.
+    // A tick of the fastest poll: a look at the line comes within it.
     static constexpr qint64 kTickMs = 50;
+
+  private:
     // How many of the last answers tell whether the rig is prompt.
     static constexpr int kKnownAfter = 1;
     void record(qint64 latency, qint64 seenBy);

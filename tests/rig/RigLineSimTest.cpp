@@ -606,9 +606,7 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
         const bool both =
             row->query == rig::QueryStyle::TextBoth || row->query == rig::QueryStyle::TextCrBoth;
         perExchange = both && !row->modeQuery.isEmpty() ? 2 : 1;
-        oneValue = row->query == rig::QueryStyle::HexPairsAlternate6 ||
-                   row->query == rig::QueryStyle::HexPairsAlternate3 ||
-                   row->query == rig::QueryStyle::TextAlternate;
+        oneValue = rig::AsksOneValueAnExchange(*row);
     };
     useModel();
 
@@ -703,6 +701,9 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
     const bool promptRig = std::all_of(s.rig.delaysMs.begin(), s.rig.delaysMs.end(),
                                        [](qint64 d) { return d <= kPromptRigMs; });
     bool readOnce = false;  // since the run began or the model changed
+    // Where no line can show an answer lost before the longest an answer takes: one fault's
+    // bound counts from then.
+    auto allowLongestFrom = [&](qint64 from) { allow(from + kLongestAnswerMs + afterFaultMs); };
     bool wasPolling = true;
     auto checkReadingDue = [&] {
         for (; faultsNoted < rig.faults().size(); ++faultsNoted) {
@@ -714,13 +715,13 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
             // earlier answer lost rather than late before the longest an answer takes, and may
             // not ask a third question past two unanswered meanwhile, so one fault's bound counts
             // from there.
-            if (lastFaultAt > lastReadingAt) allow(lastFaultAt + kLongestAnswerMs + afterFaultMs);
+            if (lastFaultAt > lastReadingAt) allowLongestFrom(lastFaultAt);
             // Nor can it show an answer lost before it has read the rig once: how long the rig
             // takes is unknown until then.
-            if (!readOnce) allow(at + kLongestAnswerMs + afterFaultMs);
+            if (!readOnce) allowLongestFrom(at);
             // A rig that is not prompt may answer as late as the longest answer time: no line
             // can show its answer lost sooner. The 1.5 s bound is a prompt rig's.
-            if (!promptRig) allow(at + kLongestAnswerMs + afterFaultMs);
+            if (!promptRig) allowLongestFrom(at);
             lastFaultAt = at;
         }
         if (s.rig.offToMs > s.rig.offFromMs && now() >= s.rig.offFromMs)
@@ -792,12 +793,10 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
         const qint64 cameOnAt = s.rig.offToMs > s.rig.offFromMs && now() >= s.rig.offToMs
                                     ? s.rig.offToMs
                                     : s.rig.onAtMs;
-        if (cameOnAt > 0 && lastReadingAt < cameOnAt)
-            allow(now() + kLongestAnswerMs + afterFaultMs);
+        if (cameOnAt > 0 && lastReadingAt < cameOnAt) allowLongestFrom(now());
         // The same after End Test closed the port on answers owed: what the rig sent meanwhile
         // is as lost as what it never sent while off.
-        if (lostClosedAt >= 0 && lastReadingAt < lostClosedAt)
-            allow(now() + kLongestAnswerMs + afterFaultMs);
+        if (lostClosedAt >= 0 && lastReadingAt < lostClosedAt) allowLongestFrom(now());
         lastReadingAt = now();
         readOnce = true;
         // The exchange it is read as: the first questions the rig's record has written since the
