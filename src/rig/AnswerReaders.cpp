@@ -963,13 +963,16 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
     }
     if (passRest(now, e, waitOver))
         return ledger_.current() ? LineOutcome::Waiting : LineOutcome::Dropped;
-    const Found f = find(e);
+    Found f = find(e);
+    // Its reply went to an earlier question, shown by a prompt rig's silence: it ends now.
+    const bool cut = RigLedger::settled(e, now, timing_.promptSeenWithin());
+    if (waitOver && !cut && f.state == FixedState::Short && !e.passedCopy.isEmpty() &&
+        e.line.size() == echoOf(e))
+        f = {FixedState::Whole, e.passedCopy, 0, 0};
     // A reply followed by part of a copy: read once the copy is whole; a line that fell quiet
     // on it instead held garbage.
     const bool copyStopped =
         f.state == FixedState::Copying && (waitOver || now - e.grewAt >= kQuietMs);
-    // Its reply went to an earlier question, shown by a prompt rig's silence: it ends now.
-    const bool cut = RigLedger::settled(e, now, timing_.promptSeenWithin());
     if (f.state == FixedState::Short || (f.state == FixedState::Copying && !copyStopped)) {
         if (!waitOver && !cut) return LineOutcome::Waiting;
         // The wait is over. A block of the model's other length that stopped there is this
@@ -1024,6 +1027,7 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         if (!lastWhole_.isEmpty() && f.reply == lastWhole_ && copyLagMs_ == 0 && quickest &&
             4 * began < *quickest && now - lastReadAt_ <= kCopyMs && !waitOver) {
             copyLagMs_ = now - lastReadAt_;
+            e.passedCopy = f.reply;
             e.line.truncate(echo);
             return LineOutcome::Waiting;
         }

@@ -67,6 +67,9 @@ struct LedgerEntry {
     // it was cut, and belongs to a later query.
     int begun = -1;
     qsizetype begunAt = 0;
+    // A fixed layout: a reply passed over as a copy of the last one. Where nothing else comes
+    // within its wait it was this one's answer after all, from a rig quicker than it had been.
+    QByteArray passedCopy;
 
     // One question with a block or no shape: its reply carries no marker.
     bool fixedLayout() const;

@@ -1010,7 +1010,8 @@ void RigLineSimTest::runSeeds(const std::vector<unsigned>& seeds) {
         if (++failed <= 3)
             ADD_FAILURE() << *f;
         else
-            ADD_FAILURE() << "seed " << seed << ": " << f->substr(0, f->find('\n'));
+            // What failed and the scenario, so that failures can be grouped by what they share.
+            ADD_FAILURE() << "seed " << seed << ": " << f->substr(0, f->find("\n  timeline:"));
     }
     for (const auto& [what, n] : byWhat) std::cout << n << " seeds: " << what << '\n';
     // The failures as a list that QUILLFEN_RIG_SIM_SEED runs again.
