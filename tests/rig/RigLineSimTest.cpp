@@ -872,8 +872,34 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
     };
     // What the rig sent reaches the port's input as it comes; while the port is closed it is
     // lost, and Test's flush drops what came before it.
+    // (c) "No Response": the line silent since a question for the longest answer time and a
+    // second, and only then. How long it was silent is judged as it stood at the last read, the
+    // last time the line could have seen the rig's bytes before the window changed: a byte that
+    // comes later in a step tells nothing of what the line could know then.
+    const QString noResponse = QStringLiteral("No Response");
+    auto silentFor = [&] {
+        std::optional<qint64> since;
+        const auto& ws = rig.writes();
+        for (size_t i = ws.size(); i-- > 0 && ws[i].writtenMs * 1000 > rig.lastByteUs();)
+            if (ws[i].query >= 0) since = ws[i].writtenMs - t0;
+        return since ? now() - *since : 0;
+    };
+    std::optional<QString> shownAtRead;  // from Test on
+    qint64 silentAtRead = 0;
+    auto judgeNoResponse = [&] {
+        const QString shown = form.lblFreq->Caption();
+        if (shownAtRead && shown == noResponse && *shownAtRead != noResponse) {
+            note("the rig window says No Response");
+            if (silentAtRead < kSilenceMs)
+                fail("\"No Response\" after " + std::to_string(silentAtRead) +
+                     " ms of silence");
+        }
+        if (shownAtRead) shownAtRead = shown;
+    };
     auto deliver = [&] {
+        judgeNoResponse();
         const QByteArray came = rig.due(clock.tickMs());
+        silentAtRead = silentFor();
         port->pending = rig.pendingOutput(clock.tickMs());
         if (came.isEmpty()) return;
         if (!port->device().open) {
@@ -896,7 +922,15 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
     // scenario runs the same whatever ran before it.
     form.line().reset(false);
     note("Test");
-    form.Command1_Click();
+    // Test (and Done, which tests again) shows "No Response" until the rig is read: no silence
+    // of the rig's.
+    auto click = [&](void (RigControlfrm::*button)()) {
+        shownAtRead.reset();
+        (form.*button)();
+        shownAtRead = form.lblFreq->Caption();
+    };
+    auto test = [&] { click(&RigControlfrm::Command1_Click); };
+    test();
     allow(afterFaultMs);
     if (s.rig.onAtMs > 0) allow(s.rig.onAtMs + kSilenceMs + cycleMs);
 
@@ -931,10 +965,10 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
                     if (form.tmrGetData->Enabled()) form.line().command(rig.tuneCommand(m.to.hz));
                     break;
                 case Move::Kind::Test:
-                    form.Command1_Click();
+                    test();
                     break;
                 case Move::Kind::Done:
-                    form.cmdDone_Click();
+                    click(&RigControlfrm::cmdDone_Click);
                     form.Show();  // the operator watches the rig window again
                     break;
                 case Move::Kind::EndTest:
@@ -945,11 +979,10 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
                     choose(model);
                     useModel();
                     readOnce = false;
-                    form.Command1_Click();
+                    test();
                     break;
             }
         }
-        const QString shownBefore = form.lblFreq->Caption();
         qint64 to = now() + step;
         if (next < s.moves.size()) to = std::min(to, std::max(now() + 1, s.moves[next].atMs));
         clock.advance(to - now());
@@ -957,20 +990,10 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
         checkReadingDue();
         if (failure) break;
         const bool polling = form.tmrGetData->Enabled();
-        // (c) "No Response": the line silent since a question for the longest answer time and
-        // a second, and only then.
-        std::optional<qint64> silentSince;
-        const auto& ws = rig.writes();
-        for (size_t i = ws.size(); i-- > 0 && ws[i].writtenMs * 1000 > rig.lastByteUs();)
-            if (ws[i].query >= 0) silentSince = ws[i].writtenMs - t0;
-        const qint64 silent = silentSince ? now() - *silentSince : 0;
-        const QString shown = form.lblFreq->Caption();
-        const QString noResponse = QStringLiteral("No Response");
-        if (shown == noResponse && shownBefore != noResponse)
-            note("the rig window says No Response");
-        if (shown == noResponse && shownBefore != noResponse && silent < kSilenceMs)
-            fail("\"No Response\" after " + std::to_string(silent) + " ms of silence");
-        if (polling && silent > kSilenceMs + s.pollMs + step && shown != noResponse)
+        judgeNoResponse();
+        const qint64 silent = silentFor();
+        if (polling && silent > kSilenceMs + s.pollMs + step &&
+            form.lblFreq->Caption() != noResponse)
             fail("no \"No Response\" after " + std::to_string(silent) + " ms of silence");
         // (a) What a contact would be logged with.
         checkLogged();
