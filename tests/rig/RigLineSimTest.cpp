@@ -891,8 +891,7 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
         if (shownAtRead && shown == noResponse && *shownAtRead != noResponse) {
             note("the rig window says No Response");
             if (silentAtRead < kSilenceMs)
-                fail("\"No Response\" after " + std::to_string(silentAtRead) +
-                     " ms of silence");
+                fail("\"No Response\" after " + std::to_string(silentAtRead) + " ms of silence");
         }
         if (shownAtRead) shownAtRead = shown;
     };
@@ -945,7 +944,11 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
             const Move& m = s.moves[i];
             note(std::string("move ") + kindName(m.kind) + " " + std::to_string(m.to.hz) + " " +
                  m.to.mode.toStdString());
-            if (m.kind != Move::Kind::Dial) allow(now() + afterFaultMs);
+            // A model change ends the test and tests again in one step: as when polling resumes
+            // after End Test, a rig asked one value an exchange reads both anew.
+            if (m.kind != Move::Kind::Dial)
+                allow(now() + afterFaultMs +
+                      (m.kind == Move::Kind::Model && oneValue ? cycleMs : 0));
             switch (m.kind) {
                 case Move::Kind::Spot: {
                     float mhz = static_cast<float>(m.to.hz) / 1e6f;
