@@ -318,6 +318,26 @@ TEST(FixedReplyTest, OnlyWholeCopiesStandWithAReply) {
     }
 }
 
+// A CI-V frame still coming is an answer begun only where it may yet be one to this controller:
+// taken for one, the query's echo or another station's frame would end an owed exchange at a
+// flush while the rig still works on it.
+TEST(CivAnswerTest, OnlyAHeadToThisControllerIsAnAnswerBegun) {
+    const auto pattern = rig::PatternFor(rig::ReplyShape::civ(0x03, 5), {});
+    struct Row {
+        const char* hex;
+        std::optional<qsizetype> begun;
+    };
+    const Row rows[] = {
+        {"FEFE", 0},           {"FEFEE0", 0},           {"FEFEE06403", 0},
+        {"FEFE64E0", {}},      {"FEFE00", {}},          {"FEFE64E003FDFE", 6},
+        {"FEFE64E003FDFEFE64", {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.hex);
+        EXPECT_EQ(rig::AnswerBegun(pattern, QByteArray::fromHex(r.hex)), r.begun);
+    }
+}
+
 // The whole line on a byte script: the poll's send and receive ticks, 50 ms apart.
 class LineScript {
   public:
