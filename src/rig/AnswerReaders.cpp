@@ -178,12 +178,29 @@ void MarkedReader::dropBegun() {
     // never be read. The rig still owes the exchange's later answers all the same, and works on
     // them: the exchange stays owed for them, so the gate counts them and they are taken in
     // their turn, reading nothing.
+    // A CI-V frame's head tells nothing of whose it is, and only one answer can still be coming
+    // at the line's end: the rig answers in order, so it is the oldest owed exchange's, where the
+    // rig could have begun that one's answer by when the head came (no sooner after it could
+    // begin on it than the quickest it was seen to answer, less a question's and an answer's
+    // bytes). Taken for every owed exchange's, or for a slow rig's while it was another
+    // station's frame, the head would leave questions the rig still works on unowed, and the
+    // rig asked past two.
+    bool headTaken = std::any_of(ledger_.owed().begin(), ledger_.owed().end(),
+                                 [](const LedgerEntry& e) { return e.begun >= 0; });
+    const auto quickest = timing_.quickest();
+    auto headIn = [&](const LedgerEntry& e, const AnswerPattern& p) {
+        if (!AnswerBegun(p, pending_)) return false;
+        if (p.shape.kind != ReplyKind::Civ) return true;
+        if (headTaken) return false;
+        return !quickest || lastCameAt_ + kCivHeadSlackMs >= e.dueFrom + *quickest;
+    };
     std::erase_if(ledger_.owed(), [&](LedgerEntry& e) {
         for (size_t i = 0; i < e.asked.size(); ++i) {
             Expected& a = e.asked[i];
             if (a.answer) continue;
-            const bool flushed = e.begun == static_cast<int>(i) ||
-                                 AnswerBegun(a.pattern, pending_).has_value() ||
+            const bool begun = e.begun != static_cast<int>(i) && headIn(e, a.pattern);
+            if (begun && a.pattern.shape.kind == ReplyKind::Civ) headTaken = true;
+            const bool flushed = e.begun == static_cast<int>(i) || begun ||
                                  FindAnswer(a.pattern, pending_).has_value();
             if (!flushed) break;
             a.answer = QByteArray();

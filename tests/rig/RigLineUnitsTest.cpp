@@ -358,6 +358,14 @@ class LineScript {
         line.ask(q, {QString::fromLatin1(frequencyQuery), QString::fromLatin1(modeQuery)});
         return true;
     }
+    // A send tick asking the mode alone, as the models asked one value an exchange do.
+    bool askMode(const QByteArray& modeQuery) {
+        clock.advance(50);
+        if (!line.mayAsk()) return false;
+        line.ask({{modeQuery, row_->modeReply, row_->modeDecoder}},
+                 {QString(), QString::fromLatin1(modeQuery)});
+        return true;
+    }
     RigLine::Outcome receive(rig::LineReading& out) {
         clock.advance(50);
         return line.receive(out);
@@ -589,6 +597,30 @@ TEST(RigLineScriptTest, BytesWithoutAReadingPastTheBackstopStartTheLineAfresh) {
     }
     ASSERT_TRUE(read);
     EXPECT_NEAR(*out.reading.frequency, 7.03, 1e-4);
+}
+
+// A CI-V frame's head on the line as Test flushes it tells nothing of whose it is: it is taken
+// for an owed exchange's answer only where the rig could have begun that answer by then, by the
+// quickest it has answered. Here another station's frame begins as Test comes, long before a
+// slow rig could answer either exchange it owes: both stay owed, and it is asked nothing more.
+TEST(RigLineScriptTest, ACivHeadAtAFlushIsNoAnswerTheRigCouldNotHaveBegun) {
+    LineScript s("Icom");
+    const QByteArray f = QByteArray::fromHex("FEFE64E003FD");
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask(f));
+    const qint64 askedAt = s.clock.tickMs();
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    ASSERT_TRUE(s.askMode(QByteArray::fromHex("FEFE64E004FD")));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    // Two owed: nothing more is asked until the first answer comes, 2.85 s after its question.
+    while (s.clock.tickMs() - askedAt < 2800) ASSERT_FALSE(s.ask(f));
+    s.port().input = rigbytes::civFrequency(0x64, 14025000);
+    ASSERT_TRUE(s.ask(f));
+    s.clock.advance(50);
+    s.port().input = QByteArray::fromHex("FEFE58E103FDFE");
+    s.line.reset(true, true);
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Nothing);  // the tick that was to read
+    for (int tick = 0; tick < 20; ++tick) EXPECT_FALSE(s.ask(f)) << "tick " << tick;
 }
 
 }  // namespace
