@@ -408,9 +408,20 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
     claimOwed(look, &e);
     takeNewer(e, look.now);
     bool all = true;
+    const auto quickest = timing_.quickest();
     for (Expected& a : e.asked) {
         if (a.answer) continue;
-        const auto f = FindAnswer(a.pattern, pending_);
+        auto f = FindAnswer(a.pattern, pending_);
+        // A CI-V rig's copy of an answer just taken, come sooner after this question than half
+        // the quickest the rig has answered, is that answer sent again: this one's is still to
+        // come. Read as its own, it would show what is owed before it lost, and the rig would
+        // be asked past two.
+        while (f && a.pattern.shape.kind == ReplyKind::Civ && quickest &&
+               look.now - e.askedAt < *quickest / 2 &&
+               recentlyTaken(pending_.mid(f->at, f->length), look.now)) {
+            erasePending(0, f->at + f->length);
+            f = FindAnswer(a.pattern, pending_);
+        }
         if (!f) {
             all = false;
             break;

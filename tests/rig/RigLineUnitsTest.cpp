@@ -623,5 +623,27 @@ TEST(RigLineScriptTest, ACivHeadAtAFlushIsNoAnswerTheRigCouldNotHaveBegun) {
     for (int tick = 0; tick < 20; ++tick) EXPECT_FALSE(s.ask(f)) << "tick " << tick;
 }
 
+// A CI-V rig that sends its answer again: the copy, come sooner after the next question than
+// half the quickest the rig has answered, is no answer to it; that one's own is read when it
+// comes.
+TEST(RigLineScriptTest, ACivCopyComeTooSoonIsNoAnswerToTheNextQuestion) {
+    LineScript s("Icom");
+    const QByteArray m = QByteArray::fromHex("FEFE64E004FD");
+    rig::LineReading out;
+    // Answered 800 ms or more after its question: a look every tick till then finds nothing.
+    auto answerAfterTicks = [&](int ticks, const QByteArray& answer) {
+        for (int i = 0; i < ticks; ++i) ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+        s.port().input = answer;
+    };
+    ASSERT_TRUE(s.askMode(m));
+    answerAfterTicks(16, rigbytes::civMode(0x64, 0x03));
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    ASSERT_TRUE(s.askMode(m));
+    s.port().input = rigbytes::civMode(0x64, 0x03);
+    answerAfterTicks(16, rigbytes::civMode(0x64, 0x01));
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    EXPECT_EQ(*out.reading.mode, QStringLiteral("PH"));
+}
+
 }  // namespace
 }  // namespace qf::test
