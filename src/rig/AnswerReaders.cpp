@@ -289,6 +289,27 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
                 }
                 if (lost) break;
             }
+            // A CI-V rig answers only what it is asked, in turn: a later owed question's answer
+            // of another kind, come first, shows this one lost, as the current one's does. Left
+            // owed, it would take the next answer of its kind, the next question's, and hold
+            // the poll until that one is settled.
+            if (mayShowLoss(a.pattern)) {
+                for (const LedgerEntry& later : owed) {
+                    if (later.askedAt <= it->askedAt) continue;
+                    for (const Expected& b : later.asked) {
+                        if (b.answer) continue;
+                        const auto g = samePattern(a.pattern, b.pattern)
+                                           ? std::nullopt
+                                           : FindAnswer(b.pattern, pending_);
+                        // A copy of an answer just taken passes nothing.
+                        if (g && (!f || g->at < f->at) &&
+                            !recentlyTaken(pending_.mid(g->at, g->length), look.now))
+                            lost = true;
+                        break;
+                    }
+                }
+                if (lost) break;
+            }
             if (!f) {
                 all = false;
                 // Its text answer coming in at the line's end (its marker and more), in its

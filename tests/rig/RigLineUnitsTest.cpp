@@ -645,5 +645,25 @@ TEST(RigLineScriptTest, ACivCopyComeTooSoonIsNoAnswerToTheNextQuestion) {
     EXPECT_EQ(*out.reading.mode, QStringLiteral("PH"));
 }
 
+// A CI-V rig answers only what it is asked, in turn: the answer of a later owed question of
+// another kind shows an earlier one lost, so the next answer of that earlier one's kind is the
+// question in flight's own.
+TEST(RigLineScriptTest, ALaterOwedCivAnswerOfAnotherKindShowsTheEarlierLost) {
+    LineScript s("Icom");
+    const QByteArray f = QByteArray::fromHex("FEFE64E003FD");
+    const QByteArray m = QByteArray::fromHex("FEFE64E004FD");
+    rig::LineReading out;
+    ASSERT_TRUE(s.askMode(m));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    ASSERT_TRUE(s.ask(f));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    s.port().input = rigbytes::civFrequency(0x64, 14025000);
+    ASSERT_TRUE(s.askMode(m));
+    const qint64 askedAt = s.clock.tickMs();
+    s.port().input = rigbytes::civMode(0x64, 0x01);
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    EXPECT_EQ(out.askedAt, askedAt);
+}
+
 }  // namespace
 }  // namespace qf::test
