@@ -178,12 +178,29 @@ void MarkedReader::dropBegun() {
     // never be read. The rig still owes the exchange's later answers all the same, and works on
     // them: the exchange stays owed for them, so the gate counts them and they are taken in
     // their turn, reading nothing.
+    // A CI-V frame's head tells nothing of whose it is, and only one answer can still be coming
+    // at the line's end: the rig answers in order, so it is the oldest owed exchange's, where the
+    // rig could have begun that one's answer by when the head came (no sooner after it could
+    // begin on it than the quickest it was seen to answer, less a question's and an answer's
+    // bytes). Taken for every owed exchange's, or for a slow rig's while it was another
+    // station's frame, the head would leave questions the rig still works on unowed, and the
+    // rig asked past two.
+    bool headTaken = std::any_of(ledger_.owed().begin(), ledger_.owed().end(),
+                                 [](const LedgerEntry& e) { return e.begun >= 0; });
+    const auto quickest = timing_.quickest();
+    auto headIn = [&](const LedgerEntry& e, const AnswerPattern& p) {
+        if (!AnswerBegun(p, pending_)) return false;
+        if (p.shape.kind != ReplyKind::Civ) return true;
+        if (headTaken) return false;
+        return !quickest || lastCameAt_ + kCivHeadSlackMs >= e.dueFrom + *quickest;
+    };
     std::erase_if(ledger_.owed(), [&](LedgerEntry& e) {
         for (size_t i = 0; i < e.asked.size(); ++i) {
             Expected& a = e.asked[i];
             if (a.answer) continue;
-            const bool flushed = e.begun == static_cast<int>(i) ||
-                                 AnswerBegun(a.pattern, pending_).has_value() ||
+            const bool begun = e.begun != static_cast<int>(i) && headIn(e, a.pattern);
+            if (begun && a.pattern.shape.kind == ReplyKind::Civ) headTaken = true;
+            const bool flushed = e.begun == static_cast<int>(i) || begun ||
                                  FindAnswer(a.pattern, pending_).has_value();
             if (!flushed) break;
             a.answer = QByteArray();
@@ -268,6 +285,27 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
                         // That answer is this exchange's own: it goes with it.
                         lost = true;
                         passedTo = g->at + g->length;
+                    }
+                }
+                if (lost) break;
+            }
+            // A CI-V rig answers only what it is asked, in turn: a later owed question's answer
+            // of another kind, come first, shows this one lost, as the current one's does. Left
+            // owed, it would take the next answer of its kind, the next question's, and hold
+            // the poll until that one is settled.
+            if (mayShowLoss(a.pattern)) {
+                for (const LedgerEntry& later : owed) {
+                    if (later.askedAt <= it->askedAt) continue;
+                    for (const Expected& b : later.asked) {
+                        if (b.answer) continue;
+                        const auto g = samePattern(a.pattern, b.pattern)
+                                           ? std::nullopt
+                                           : FindAnswer(b.pattern, pending_);
+                        // A copy of an answer just taken passes nothing.
+                        if (g && (!f || g->at < f->at) &&
+                            !recentlyTaken(pending_.mid(g->at, g->length), look.now))
+                            lost = true;
+                        break;
                     }
                 }
                 if (lost) break;
@@ -391,9 +429,20 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
     claimOwed(look, &e);
     takeNewer(e, look.now);
     bool all = true;
+    const auto quickest = timing_.quickest();
     for (Expected& a : e.asked) {
         if (a.answer) continue;
-        const auto f = FindAnswer(a.pattern, pending_);
+        auto f = FindAnswer(a.pattern, pending_);
+        // A CI-V rig's copy of an answer just taken, come sooner after this question than half
+        // the quickest the rig has answered, is that answer sent again: this one's is still to
+        // come. Read as its own, it would show what is owed before it lost, and the rig would
+        // be asked past two.
+        while (f && a.pattern.shape.kind == ReplyKind::Civ && quickest &&
+               look.now - e.askedAt < *quickest / 2 &&
+               recentlyTaken(pending_.mid(f->at, f->length), look.now)) {
+            erasePending(0, f->at + f->length);
+            f = FindAnswer(a.pattern, pending_);
+        }
         if (!f) {
             all = false;
             break;

@@ -142,6 +142,10 @@ class MarkedReader final : public AnswerReader {
     static constexpr size_t kRecentKept = 4;
     std::vector<std::pair<QByteArray, qint64>> recent_;
 
+    // A question's and an answer's bytes at the slowest speed a CI-V rig uses, with a look's
+    // spacing: how much sooner than the quickest answer seen whole an answer's head may come.
+    static constexpr qint64 kCivHeadSlackMs = 250;
+
     QByteArray pending_;  // bytes not yet taken as an answer
     qint64 lastCameAt_ = 0;
     qint64 askNotBefore_ = 0;

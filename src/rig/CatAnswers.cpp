@@ -95,7 +95,12 @@ std::optional<FoundAnswer> scanCiv(const AnswerPattern& p, QByteArrayView line) 
         qsizetype i = at + 2;
         while (i < line.size() && line[i] == fe) ++i;  // a longer preamble
         const qsizetype start = i - 2;
-        if (i + 3 > line.size()) return FoundAnswer{start, 0};
+        if (i + 3 > line.size()) {
+            // A head already addressed elsewhere (the query's echo, another controller's
+            // frame, a report to all) is no answer coming to this controller.
+            if (i < line.size() && line[i] != static_cast<char>(kCivController)) continue;
+            return FoundAnswer{start, 0};
+        }
         const char to = line[i], from = line[i + 1], command = line[i + 2];
         if (to == fd || from == fd || command == fd || from == fe || command == fe) continue;
         qsizetype end = i + 3;

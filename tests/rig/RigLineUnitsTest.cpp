@@ -318,6 +318,26 @@ TEST(FixedReplyTest, OnlyWholeCopiesStandWithAReply) {
     }
 }
 
+// A CI-V frame still coming is an answer begun only where it may yet be one to this controller:
+// taken for one, the query's echo or another station's frame would end an owed exchange at a
+// flush while the rig still works on it.
+TEST(CivAnswerTest, OnlyAHeadToThisControllerIsAnAnswerBegun) {
+    const auto pattern = rig::PatternFor(rig::ReplyShape::civ(0x03, 5), {});
+    struct Row {
+        const char* hex;
+        std::optional<qsizetype> begun;
+    };
+    const Row rows[] = {
+        {"FEFE", 0},           {"FEFEE0", 0},           {"FEFEE06403", 0},
+        {"FEFE64E0", {}},      {"FEFE00", {}},          {"FEFE64E003FDFE", 6},
+        {"FEFE64E003FDFEFE64", {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.hex);
+        EXPECT_EQ(rig::AnswerBegun(pattern, QByteArray::fromHex(r.hex)), r.begun);
+    }
+}
+
 // The whole line on a byte script: the poll's send and receive ticks, 50 ms apart.
 class LineScript {
   public:
@@ -336,6 +356,14 @@ class LineScript {
             {frequencyQuery, row_->frequencyReply, row_->frequencyDecoder}};
         if (!modeQuery.isEmpty()) q.push_back({modeQuery, row_->modeReply, row_->modeDecoder});
         line.ask(q, {QString::fromLatin1(frequencyQuery), QString::fromLatin1(modeQuery)});
+        return true;
+    }
+    // A send tick asking the mode alone, as the models asked one value an exchange do.
+    bool askMode(const QByteArray& modeQuery) {
+        clock.advance(50);
+        if (!line.mayAsk()) return false;
+        line.ask({{modeQuery, row_->modeReply, row_->modeDecoder}},
+                 {QString(), QString::fromLatin1(modeQuery)});
         return true;
     }
     RigLine::Outcome receive(rig::LineReading& out) {
@@ -569,6 +597,72 @@ TEST(RigLineScriptTest, BytesWithoutAReadingPastTheBackstopStartTheLineAfresh) {
     }
     ASSERT_TRUE(read);
     EXPECT_NEAR(*out.reading.frequency, 7.03, 1e-4);
+}
+
+// A CI-V frame's head on the line as Test flushes it tells nothing of whose it is: it is taken
+// for an owed exchange's answer only where the rig could have begun that answer by then, by the
+// quickest it has answered. Here another station's frame begins as Test comes, long before a
+// slow rig could answer either exchange it owes: both stay owed, and it is asked nothing more.
+TEST(RigLineScriptTest, ACivHeadAtAFlushIsNoAnswerTheRigCouldNotHaveBegun) {
+    LineScript s("Icom");
+    const QByteArray f = QByteArray::fromHex("FEFE64E003FD");
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask(f));
+    const qint64 askedAt = s.clock.tickMs();
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    ASSERT_TRUE(s.askMode(QByteArray::fromHex("FEFE64E004FD")));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    // Two owed: nothing more is asked until the first answer comes, 2.85 s after its question.
+    while (s.clock.tickMs() - askedAt < 2800) ASSERT_FALSE(s.ask(f));
+    s.port().input = rigbytes::civFrequency(0x64, 14025000);
+    ASSERT_TRUE(s.ask(f));
+    s.clock.advance(50);
+    s.port().input = QByteArray::fromHex("FEFE58E103FDFE");
+    s.line.reset(true, true);
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Nothing);  // the tick that was to read
+    for (int tick = 0; tick < 20; ++tick) EXPECT_FALSE(s.ask(f)) << "tick " << tick;
+}
+
+// A CI-V rig that sends its answer again: the copy, come sooner after the next question than
+// half the quickest the rig has answered, is no answer to it; that one's own is read when it
+// comes.
+TEST(RigLineScriptTest, ACivCopyComeTooSoonIsNoAnswerToTheNextQuestion) {
+    LineScript s("Icom");
+    const QByteArray m = QByteArray::fromHex("FEFE64E004FD");
+    rig::LineReading out;
+    // Answered 800 ms or more after its question: a look every tick till then finds nothing.
+    auto answerAfterTicks = [&](int ticks, const QByteArray& answer) {
+        for (int i = 0; i < ticks; ++i) ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+        s.port().input = answer;
+    };
+    ASSERT_TRUE(s.askMode(m));
+    answerAfterTicks(16, rigbytes::civMode(0x64, 0x03));
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    ASSERT_TRUE(s.askMode(m));
+    s.port().input = rigbytes::civMode(0x64, 0x03);
+    answerAfterTicks(16, rigbytes::civMode(0x64, 0x01));
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    EXPECT_EQ(*out.reading.mode, QStringLiteral("PH"));
+}
+
+// A CI-V rig answers only what it is asked, in turn: the answer of a later owed question of
+// another kind shows an earlier one lost, so the next answer of that earlier one's kind is the
+// question in flight's own.
+TEST(RigLineScriptTest, ALaterOwedCivAnswerOfAnotherKindShowsTheEarlierLost) {
+    LineScript s("Icom");
+    const QByteArray f = QByteArray::fromHex("FEFE64E003FD");
+    const QByteArray m = QByteArray::fromHex("FEFE64E004FD");
+    rig::LineReading out;
+    ASSERT_TRUE(s.askMode(m));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    ASSERT_TRUE(s.ask(f));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    s.port().input = rigbytes::civFrequency(0x64, 14025000);
+    ASSERT_TRUE(s.askMode(m));
+    const qint64 askedAt = s.clock.tickMs();
+    s.port().input = rigbytes::civMode(0x64, 0x01);
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    EXPECT_EQ(out.askedAt, askedAt);
 }
 
 }  // namespace
