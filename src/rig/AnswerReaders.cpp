@@ -815,6 +815,23 @@ bool FixedReader::mayAsk(const LineLook& look) {
     return true;
 }
 
+void FixedReader::noteHead(const QByteArray& query, const QByteArray& reply) {
+    if (reply.isEmpty()) return;
+    const auto head = std::find_if(heads_.begin(), heads_.end(),
+                                   [&](const auto& h) { return h.first == query; });
+    if (head != heads_.end()) {
+        head->second = reply.front();
+        return;
+    }
+    // A model asks one or two queries: older ones are forgotten.
+    if (heads_.size() >= 2) heads_.erase(heads_.begin());
+    heads_.emplace_back(query, reply.front());
+}
+
+void FixedReader::keepTaken(const AnswerReader& before) {
+    if (const auto* fixed = dynamic_cast<const FixedReader*>(&before)) heads_ = fixed->heads_;
+}
+
 void FixedReader::asked() {
     lastReply_.clear();
     copyAt_ = 0;
@@ -983,6 +1000,7 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         if (f.state == FixedState::Short && alt > 0 && e.line.size() - echo == alt) {
             answers = {e.line.mid(echo)};
             lastWhole_ = answers[0];
+            noteHead(e.query, answers[0]);
             altRead_ = alt;
             // Where it was the head of a longer block paused past the wait, the rest is looked
             // for ahead of the next reply.
@@ -1049,23 +1067,16 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
     }
     const auto head = std::find_if(heads_.begin(), heads_.end(),
                                    [&](const auto& h) { return h.first == e.query; });
-    if (!f.reply.isEmpty() && (head == heads_.end() || f.reply.front() != head->second) &&
-        f.copied == 0 &&
-        e.firstAt < now && e.grewAt == now && !waitOver) {
-        // A reply that came over more than one look and is whole at this one, headed unlike the
-        // last one read to its query: a stray byte ahead of it would make these bytes a block
-        // long with its last byte still to come, and read a value from the shifted bytes. It is
-        // read at the next look, once nothing more has come.
+    if (!f.reply.isEmpty() && f.copied == 0 && e.grewAt == now && !waitOver &&
+        (head == heads_.end() ? e.firstAt < now : f.reply.front() != head->second)) {
+        // A reply headed unlike the last one read to its query (kept across Test and Done), or
+        // one that came over more than one look with no head read yet: a stray byte ahead of it
+        // would make these bytes a block long with its last byte still to come, in this look or
+        // the next, and read a value from the shifted bytes. It is read at the next look, once
+        // nothing more has come.
         return LineOutcome::Waiting;
     }
-    if (f.reply.isEmpty()) {
-    } else if (head != heads_.end()) {
-        head->second = f.reply.front();
-    } else {
-        // A model asks one or two queries: older ones are forgotten.
-        if (heads_.size() >= 2) heads_.erase(heads_.begin());
-        heads_.emplace_back(e.query, f.reply.front());
-    }
+    noteHead(e.query, f.reply);
     altRead_ = 0;
     restToCome_ = 0;
     restOfShort_ = false;

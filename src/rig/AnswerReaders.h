@@ -179,6 +179,8 @@ class FixedReader final : public AnswerReader {
     qsizetype heldBytes() const override;
     int learntLength() const override { return learnt_; }
     void keepLearnt(int length) override { learnt_ = length; }
+    // The same rig heads its replies as before.
+    void keepTaken(const AnswerReader& before) override;
     void dropBegun() override;
     void flushing(const LineLook& look) override;
 
@@ -236,6 +238,7 @@ class FixedReader final : public AnswerReader {
     // The head of the last reply read to each query: a reply headed otherwise may be a stray
     // byte and a reply short of its last byte.
     std::vector<std::pair<QByteArray, char>> heads_;
+    void noteHead(const QByteArray& query, const QByteArray& reply);
     // The last reply read, and how far a copy of it has come since.
     QByteArray lastReply_;
     qsizetype copyAt_ = 0;

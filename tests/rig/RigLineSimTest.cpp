@@ -451,6 +451,15 @@ std::vector<Scenario> fixedRows() {
     b.baud = 1200;
     b.rules = {{K::Stray, 3000, 20000, W::Any, 0, 1}};
     row("Yaesu890StrayByteAheadAt1200Baud", "Yaesu 890", b, {dial(2500, 14.0415, "CW")});
+    // A block that ends just before the tick comes whole in one look: a stray byte ahead of one,
+    // after Done, makes its bytes a block long in that look with its last byte still to come.
+    b = {};
+    slowLine(b);
+    b.delaysMs = {195};
+    b.rules = {{K::Stray, 1700, 20000, W::Any, 0, 1}};
+    row("Yaesu890StrayByteAheadOfABlockInOneLook", "Yaesu 890", b,
+        {simple(Move::Kind::Done, 1200), dial(5000, 14.0415, "CW")});
+    rows.back().pollMs = 250;
     // A rig that answers one question at a time, fast and slow in turn: a stray byte ahead of
     // a reply that came after its wait, on the next query's line.
     for (const char* m : {"Yaesu", "Yaesu 1000 D"}) {
