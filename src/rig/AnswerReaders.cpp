@@ -732,6 +732,19 @@ void FixedReader::feedOwed(qint64 now, const LineLook& look) {
             ledger_.busy(now);
             return;
         }
+        const auto soonest = soonestAnswer();
+        if (f.reply == takenReply_ && now - takenAt_ <= kCopyMs && soonest &&
+            2 * (now - late.askedAt) < *soonest) {
+            // The reply an owed entry just took, again within a copy's time of it, where the rig
+            // has never answered as soon after a question as this one was asked: the rig's copy
+            // of that reply. Taken as this entry's, its own reply would be read as the next
+            // query's, from before whatever was written since.
+            copyLagMs_ = std::max(copyLagMs_, now - takenAt_);
+            came = late.line.mid(f.used);
+            late.line.clear();
+            ledger_.busy(now);
+            continue;
+        }
         LedgerEntry done = std::move(late);
         ledger_.owed().pop_front();
         // All of it has come: the line is clear once it has been quiet.
@@ -813,6 +826,11 @@ bool FixedReader::mayAsk(const LineLook& look) {
     if (copyLagMs_ > 0 && now < lastReadAt_ + std::min(copyLagMs_ + kCopySlackMs, kCopyMs))
         return false;
     return true;
+}
+
+std::optional<qint64> FixedReader::soonestAnswer() const {
+    const auto quickest = timing_.quickest();
+    return soonestTaken_ && quickest ? std::min(*soonestTaken_, *quickest) : soonestTaken_;
 }
 
 void FixedReader::noteHead(const QByteArray& query, const QByteArray& reply) {
@@ -1056,8 +1074,7 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         // while the line ran one behind make it look slower than it is, and then its own next
         // answer, the same as the last where nothing changed, would be passed over.
         const qint64 since = now - e.askedAt;
-        const auto soonest = soonestTaken_ && quickest ? std::min(*soonestTaken_, *quickest)
-                                                       : soonestTaken_;
+        const auto soonest = soonestAnswer();
         if (e.shadowed && takenAt_ > e.askedAt && f.reply == takenReply_ &&
             now - takenAt_ <= kCopyMs && soonest && 2 * since < *soonest && !waitOver) {
             copyLagMs_ = std::max(copyLagMs_, now - takenAt_);

@@ -252,6 +252,10 @@ class FixedReader final : public AnswerReader {
     QByteArray takenReply_;
     qint64 takenAt_ = 0;
     std::optional<qint64> soonestTaken_;
+    // The soonest after its question the rig was seen to answer: that, or its quickest clean
+    // answer, whichever is sooner. Answers taken while the line ran one behind make it look
+    // slower than it is.
+    std::optional<qint64> soonestAnswer() const;
     // The oldest owed reply stands begun at the head of the exchange's line, still coming.
     bool owedComing_ = false;
     bool spoiled_ = false;  // the exchange's bytes cannot be told from an owed reply's rest

@@ -460,6 +460,11 @@ std::vector<Scenario> fixedRows() {
     row("Yaesu890StrayByteAheadOfABlockInOneLook", "Yaesu 890", b,
         {simple(Move::Kind::Done, 1200), dial(5000, 14.0415, "CW")});
     rows.back().pollMs = 250;
+    // A slow rig that copies some of its replies, tuned while two questions are owed: the copy
+    // of the first owed reply, come with nothing asked, is no answer to the second. As a random
+    // seed drew it.
+    rows.push_back(draw(3184796374u));
+    rows.back().name = "Yaesu990SlowCopyOfAnOwedReplyWithNothingAsked";
     // A rig that answers one question at a time, fast and slow in turn: a stray byte ahead of
     // a reply that came after its wait, on the next query's line.
     for (const char* m : {"Yaesu", "Yaesu 1000 D"}) {
