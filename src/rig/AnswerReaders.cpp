@@ -137,13 +137,20 @@ void MarkedReader::takeNewer(LedgerEntry& e, qint64 now) {
     for (size_t k = 0; k < next; ++k) {
         const AnswerPattern& kind = e.asked[k].pattern;
         if (kind.shape.kind != ReplyKind::Marked) continue;
-        if (!sendsSurplus_ && laterAsks(e, kind, current ? &*current : nullptr)) continue;
+        const bool later = laterAsks(e, kind, current ? &*current : nullptr);
+        if (!sendsSurplus_ && later) continue;
         for (;;) {
             const auto g = FindAnswer(kind, pending_);
             const auto n = FindAnswer(e.asked[next].pattern, pending_);
             if (!g || (n && n->at < g->at)) break;
             const QByteArray newer = pending_.mid(g->at, g->length);
             if (newer != *e.asked[k].answer) e.spoiled = true;
+            // One question, two answers of its kind, and no later question to own either: the
+            // rig sent one unasked. So it may again, ahead of a later exchange's answer.
+            if (!later) {
+                sendsSurplus_ = true;
+                noteReported(kind);
+            }
             e.asked[k].answer = newer;
             noteTaken(newer, now);
             erasePending(0, g->at + g->length);

@@ -465,6 +465,11 @@ std::vector<Scenario> fixedRows() {
     // seed drew it.
     rows.push_back(draw(3184796374u));
     rows.back().name = "Yaesu990SlowCopyOfAnOwedReplyWithNothingAsked";
+    // A slow text rig that reports its frequency: two frequency answers ahead of one exchange's
+    // mode answer show it sends them unasked, so a later report is not taken as the next
+    // exchange's answer, which would read the owed exchange's answer as that one's.
+    rows.push_back(draw(1357800013u));
+    rows.back().name = "KenwoodSlowFrequencyReportsAheadOfAnOwedExchange";
     // A rig that answers one question at a time, fast and slow in turn: a stray byte ahead of
     // a reply that came after its wait, on the next query's line.
     for (const char* m : {"Yaesu", "Yaesu 1000 D"}) {
