@@ -131,14 +131,17 @@ void MarkedReader::takeNewer(LedgerEntry& e, qint64 now) {
     size_t next = 0;
     while (next < e.asked.size() && e.asked[next].answer) ++next;
     if (next == 0 || next == e.asked.size()) return;
-    // A later exchange asking that kind, of a rig never seen to send anything unasked: the
-    // answer is that one's, and shows this one's next answer lost.
+    // A later exchange asking that kind, of a rig never seen to send anything unasked and known
+    // prompt: the answer is that one's, and shows this one's next answer lost. On a rig not
+    // known prompt the first may as well have been the rig's report, and the second this
+    // exchange's own: the newer is kept as for any rig, and where they differ the exchange
+    // reads nothing rather than pair a report with an answer from before it.
     const auto& current = ledger_.current();
     for (size_t k = 0; k < next; ++k) {
         const AnswerPattern& kind = e.asked[k].pattern;
         if (kind.shape.kind != ReplyKind::Marked) continue;
         const bool later = laterAsks(e, kind, current ? &*current : nullptr);
-        if (!sendsSurplus_ && later) continue;
+        if (!sendsSurplus_ && later && timing_.promptWithin()) continue;
         for (;;) {
             const auto g = FindAnswer(kind, pending_);
             const auto n = FindAnswer(e.asked[next].pattern, pending_);

@@ -470,6 +470,10 @@ std::vector<Scenario> fixedRows() {
     // exchange's answer, which would read the owed exchange's answer as that one's.
     rows.push_back(draw(1357800013u));
     rows.back().name = "KenwoodSlowFrequencyReportsAheadOfAnOwedExchange";
+    // A slow text rig's report of a dial turn ahead of an owed exchange's own answers, with a
+    // later exchange asking the same: the report is not read with the owed mode answer.
+    rows.push_back(draw(2117656411u));
+    rows.back().name = "ElecraftSlowFrequencyReportAheadOfAnOwedAnswer";
     // A rig that answers one question at a time, fast and slow in turn: a stray byte ahead of
     // a reply that came after its wait, on the next query's line.
     for (const char* m : {"Yaesu", "Yaesu 1000 D"}) {
