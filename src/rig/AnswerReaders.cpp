@@ -131,19 +131,29 @@ void MarkedReader::takeNewer(LedgerEntry& e, qint64 now) {
     size_t next = 0;
     while (next < e.asked.size() && e.asked[next].answer) ++next;
     if (next == 0 || next == e.asked.size()) return;
-    // A later exchange asking that kind, of a rig never seen to send anything unasked: the
-    // answer is that one's, and shows this one's next answer lost.
+    // A later exchange asking that kind, of a rig never seen to send anything unasked and known
+    // prompt: the answer is that one's, and shows this one's next answer lost. On a rig not
+    // known prompt the first may as well have been the rig's report, and the second this
+    // exchange's own: the newer is kept as for any rig, and where they differ the exchange
+    // reads nothing rather than pair a report with an answer from before it.
     const auto& current = ledger_.current();
     for (size_t k = 0; k < next; ++k) {
         const AnswerPattern& kind = e.asked[k].pattern;
         if (kind.shape.kind != ReplyKind::Marked) continue;
-        if (!sendsSurplus_ && laterAsks(e, kind, current ? &*current : nullptr)) continue;
+        const bool later = laterAsks(e, kind, current ? &*current : nullptr);
+        if (!sendsSurplus_ && later && timing_.promptWithin()) continue;
         for (;;) {
             const auto g = FindAnswer(kind, pending_);
             const auto n = FindAnswer(e.asked[next].pattern, pending_);
             if (!g || (n && n->at < g->at)) break;
             const QByteArray newer = pending_.mid(g->at, g->length);
             if (newer != *e.asked[k].answer) e.spoiled = true;
+            // One question, two answers of its kind, and no later question to own either: the
+            // rig sent one unasked. So it may again, ahead of a later exchange's answer.
+            if (!later) {
+                sendsSurplus_ = true;
+                noteReported(kind);
+            }
             e.asked[k].answer = newer;
             noteTaken(newer, now);
             erasePending(0, g->at + g->length);
@@ -781,6 +791,19 @@ void FixedReader::feedOwed(qint64 now, const LineLook& look) {
             ledger_.busy(now);
             return;
         }
+        const auto soonest = soonestAnswer();
+        if (f.reply == takenReply_ && now - takenAt_ <= kCopyMs && soonest &&
+            2 * (now - late.askedAt) < *soonest) {
+            // The reply an owed entry just took, again within a copy's time of it, where the rig
+            // has never answered as soon after a question as this one was asked: the rig's copy
+            // of that reply. Taken as this entry's, its own reply would be read as the next
+            // query's, from before whatever was written since.
+            copyLagMs_ = std::max(copyLagMs_, now - takenAt_);
+            came = late.line.mid(f.used);
+            late.line.clear();
+            ledger_.busy(now);
+            continue;
+        }
         LedgerEntry done = std::move(late);
         ledger_.owed().pop_front();
         // All of it has come: the line is clear once it has been quiet.
@@ -862,6 +885,28 @@ bool FixedReader::mayAsk(const LineLook& look) {
     if (copyLagMs_ > 0 && now < lastReadAt_ + std::min(copyLagMs_ + kCopySlackMs, kCopyMs))
         return false;
     return true;
+}
+
+std::optional<qint64> FixedReader::soonestAnswer() const {
+    const auto quickest = timing_.quickest();
+    return soonestTaken_ && quickest ? std::min(*soonestTaken_, *quickest) : soonestTaken_;
+}
+
+void FixedReader::noteHead(const QByteArray& query, const QByteArray& reply) {
+    if (reply.isEmpty()) return;
+    const auto head = std::find_if(heads_.begin(), heads_.end(),
+                                   [&](const auto& h) { return h.first == query; });
+    if (head != heads_.end()) {
+        head->second = reply.front();
+        return;
+    }
+    // A model asks one or two queries: older ones are forgotten.
+    if (heads_.size() >= 2) heads_.erase(heads_.begin());
+    heads_.emplace_back(query, reply.front());
+}
+
+void FixedReader::keepTaken(const AnswerReader& before) {
+    if (const auto* fixed = dynamic_cast<const FixedReader*>(&before)) heads_ = fixed->heads_;
 }
 
 void FixedReader::asked() {
@@ -1032,6 +1077,7 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         if (f.state == FixedState::Short && alt > 0 && e.line.size() - echo == alt) {
             answers = {e.line.mid(echo)};
             lastWhole_ = answers[0];
+            noteHead(e.query, answers[0]);
             altRead_ = alt;
             // Where it was the head of a longer block paused past the wait, the rest is looked
             // for ahead of the next reply.
@@ -1087,8 +1133,7 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         // while the line ran one behind make it look slower than it is, and then its own next
         // answer, the same as the last where nothing changed, would be passed over.
         const qint64 since = now - e.askedAt;
-        const auto soonest = soonestTaken_ && quickest ? std::min(*soonestTaken_, *quickest)
-                                                       : soonestTaken_;
+        const auto soonest = soonestAnswer();
         if (e.shadowed && takenAt_ > e.askedAt && f.reply == takenReply_ &&
             now - takenAt_ <= kCopyMs && soonest && 2 * since < *soonest && !waitOver) {
             copyLagMs_ = std::max(copyLagMs_, now - takenAt_);
@@ -1098,23 +1143,16 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
     }
     const auto head = std::find_if(heads_.begin(), heads_.end(),
                                    [&](const auto& h) { return h.first == e.query; });
-    if (!f.reply.isEmpty() && (head == heads_.end() || f.reply.front() != head->second) &&
-        f.copied == 0 &&
-        e.firstAt < now && e.grewAt == now && !waitOver) {
-        // A reply that came over more than one look and is whole at this one, headed unlike the
-        // last one read to its query: a stray byte ahead of it would make these bytes a block
-        // long with its last byte still to come, and read a value from the shifted bytes. It is
-        // read at the next look, once nothing more has come.
+    if (!f.reply.isEmpty() && f.copied == 0 && e.grewAt == now && !waitOver &&
+        (head == heads_.end() ? e.firstAt < now : f.reply.front() != head->second)) {
+        // A reply headed unlike the last one read to its query (kept across Test and Done), or
+        // one that came over more than one look with no head read yet: a stray byte ahead of it
+        // would make these bytes a block long with its last byte still to come, in this look or
+        // the next, and read a value from the shifted bytes. It is read at the next look, once
+        // nothing more has come.
         return LineOutcome::Waiting;
     }
-    if (f.reply.isEmpty()) {
-    } else if (head != heads_.end()) {
-        head->second = f.reply.front();
-    } else {
-        // A model asks one or two queries: older ones are forgotten.
-        if (heads_.size() >= 2) heads_.erase(heads_.begin());
-        heads_.emplace_back(e.query, f.reply.front());
-    }
+    noteHead(e.query, f.reply);
     altRead_ = 0;
     restToCome_ = 0;
     restOfShort_ = false;

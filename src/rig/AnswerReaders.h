@@ -183,6 +183,8 @@ class FixedReader final : public AnswerReader {
     qsizetype heldBytes() const override;
     int learntLength() const override { return learnt_; }
     void keepLearnt(int length) override { learnt_ = length; }
+    // The same rig heads its replies as before.
+    void keepTaken(const AnswerReader& before) override;
     void dropBegun() override;
     void flushing(const LineLook& look) override;
 
@@ -240,6 +242,7 @@ class FixedReader final : public AnswerReader {
     // The head of the last reply read to each query: a reply headed otherwise may be a stray
     // byte and a reply short of its last byte.
     std::vector<std::pair<QByteArray, char>> heads_;
+    void noteHead(const QByteArray& query, const QByteArray& reply);
     // The last reply read, and how far a copy of it has come since.
     QByteArray lastReply_;
     qsizetype copyAt_ = 0;
@@ -253,6 +256,10 @@ class FixedReader final : public AnswerReader {
     QByteArray takenReply_;
     qint64 takenAt_ = 0;
     std::optional<qint64> soonestTaken_;
+    // The soonest after its question the rig was seen to answer: that, or its quickest clean
+    // answer, whichever is sooner. Answers taken while the line ran one behind make it look
+    // slower than it is.
+    std::optional<qint64> soonestAnswer() const;
     // The oldest owed reply stands begun at the head of the exchange's line, still coming.
     bool owedComing_ = false;
     bool spoiled_ = false;  // the exchange's bytes cannot be told from an owed reply's rest

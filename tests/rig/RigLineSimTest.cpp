@@ -451,6 +451,29 @@ std::vector<Scenario> fixedRows() {
     b.baud = 1200;
     b.rules = {{K::Stray, 3000, 20000, W::Any, 0, 1}};
     row("Yaesu890StrayByteAheadAt1200Baud", "Yaesu 890", b, {dial(2500, 14.0415, "CW")});
+    // A block that ends just before the tick comes whole in one look: a stray byte ahead of one,
+    // after Done, makes its bytes a block long in that look with its last byte still to come.
+    b = {};
+    slowLine(b);
+    b.delaysMs = {195};
+    b.rules = {{K::Stray, 1700, 20000, W::Any, 0, 1}};
+    row("Yaesu890StrayByteAheadOfABlockInOneLook", "Yaesu 890", b,
+        {simple(Move::Kind::Done, 1200), dial(5000, 14.0415, "CW")});
+    rows.back().pollMs = 250;
+    // A slow rig that copies some of its replies, tuned while two questions are owed: the copy
+    // of the first owed reply, come with nothing asked, is no answer to the second. As a random
+    // seed drew it.
+    rows.push_back(draw(3184796374u));
+    rows.back().name = "Yaesu990SlowCopyOfAnOwedReplyWithNothingAsked";
+    // A slow text rig that reports its frequency: two frequency answers ahead of one exchange's
+    // mode answer show it sends them unasked, so a later report is not taken as the next
+    // exchange's answer, which would read the owed exchange's answer as that one's.
+    rows.push_back(draw(1357800013u));
+    rows.back().name = "KenwoodSlowFrequencyReportsAheadOfAnOwedExchange";
+    // A slow text rig's report of a dial turn ahead of an owed exchange's own answers, with a
+    // later exchange asking the same: the report is not read with the owed mode answer.
+    rows.push_back(draw(2117656411u));
+    rows.back().name = "ElecraftSlowFrequencyReportAheadOfAnOwedAnswer";
     // A rig that answers one question at a time, fast and slow in turn: a stray byte ahead of
     // a reply that came after its wait, on the next query's line.
     for (const char* m : {"Yaesu", "Yaesu 1000 D"}) {
