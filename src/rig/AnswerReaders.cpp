@@ -966,8 +966,13 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
     Found f = find(e);
     // Its reply went to an earlier question, shown by a prompt rig's silence: it ends now.
     const bool cut = RigLedger::settled(e, now, timing_.promptSeenWithin());
-    if (waitOver && !cut && f.state == FixedState::Short && !e.passedCopy.isEmpty() &&
-        e.line.size() == echoOf(e))
+    // A reply passed over as a copy was this query's own where nothing else has begun by the
+    // time a prompt rig's answers are in, or by the end of the wait.
+    const auto promptSeen = timing_.promptSeenWithin();
+    const bool ownTimeOver =
+        promptSeen && now >= e.askedAt + *promptSeen + RigLedger::kLookSlackMs;
+    if ((waitOver || ownTimeOver) && !cut && f.state == FixedState::Short &&
+        !e.passedCopy.isEmpty() && e.line.size() == echoOf(e))
         f = {FixedState::Whole, e.passedCopy, 0, 0};
     // A reply followed by part of a copy: read once the copy is whole; a line that fell quiet
     // on it instead held garbage.
@@ -1020,12 +1025,16 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         // answered and within a copy's time of that reply: the rig's copy of it, not yet known
         // to come. Read as the query's reply it would set every later reply of a rig that
         // answers one question at a time one behind; passed over, the query waits on for its
-        // own, and the copy's lag is kept.
+        // own, and the copy's lag is kept. At a fast poll a quarter of the rig's time is less
+        // than a look's spacing: there a reply whole at a look sooner after its query than any
+        // of the rig's came after its own look is sooner than the rig has ever answered too.
         const auto quickest = timing_.quickest();
         const qint64 began = e.firstAt - e.askedAt;
+        const qint64 since = now - e.askedAt;
         const qsizetype echo = echoOf(e);
         if (!lastWhole_.isEmpty() && f.reply == lastWhole_ && copyLagMs_ == 0 && quickest &&
-            4 * began < *quickest && now - lastReadAt_ <= kCopyMs && !waitOver) {
+            (4 * began < *quickest || since < *quickest) && now - lastReadAt_ <= kCopyMs &&
+            !waitOver) {
             copyLagMs_ = now - lastReadAt_;
             e.passedCopy = f.reply;
             e.line.truncate(echo);
@@ -1037,7 +1046,6 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         // comes in the rig's time. The rig's quickest clean answer counts too: answers taken
         // while the line ran one behind make it look slower than it is, and then its own next
         // answer, the same as the last where nothing changed, would be passed over.
-        const qint64 since = now - e.askedAt;
         const auto soonest = soonestTaken_ && quickest ? std::min(*soonestTaken_, *quickest)
                                                        : soonestTaken_;
         if (e.shadowed && takenAt_ > e.askedAt && f.reply == takenReply_ &&

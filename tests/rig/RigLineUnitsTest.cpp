@@ -385,6 +385,39 @@ TEST(RigLineScriptTest, AFixedLayoutRigLosingOneReplyIsReadAgainAtTheNextQuery) 
     }
 }
 
+// A fixed-layout rig's last reply again, whole at the first look after the next query where the
+// rig's first reply took two looks, is its copy: the query waits on for its own reply. Where
+// nothing else comes, it was the query's own, from a rig quicker than before, read once a
+// prompt rig's answers would have been in.
+TEST(RigLineScriptTest, AFixedLayoutCopySoonerThanTheRigAnswersIsPassedOver) {
+    struct Row {
+        const char* name;
+        bool ownFollows;
+        double readMhz;
+    };
+    for (const Row& row : {Row{"its own reply follows", true, 7.03},
+                           Row{"nothing follows", false, 14.025}}) {
+        SCOPED_TRACE(row.name);
+        LineScript s("Yaesu");
+        const QByteArray q = QByteArray::fromHex("0000000003");
+        s.clock.advance(RigLine::kQuietMs);
+        rig::LineReading out;
+        ASSERT_TRUE(s.ask(q));
+        ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+        ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+        s.port().input = rigbytes::yaesuFrequencyMode(14025000, 0x02);
+        ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+        ASSERT_TRUE(s.ask(q));
+        const qint64 askedAt = s.clock.tickMs();
+        s.port().input = rigbytes::yaesuFrequencyMode(14025000, 0x02);
+        ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+        if (row.ownFollows) s.port().input = rigbytes::yaesuFrequencyMode(7030000, 0x02);
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+        EXPECT_NEAR(*out.reading.frequency, row.readMhz, 1e-4);
+        EXPECT_LE(s.clock.tickMs() - askedAt, 250);
+    }
+}
+
 // A rig that stops answering is told once, the longest wait and a second after the first question
 // nothing came for; any byte on the line (even one no answer claims) puts that off, and a silence
 // after it is told again.
