@@ -909,7 +909,8 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
     // and may have lost its own reply to the owed one.
     const qsizetype taken = done.line.isEmpty() ? f.used - echo : f.used - done.line.size();
     into.line.remove(echo, std::max<qsizetype>(0, taken));
-    ledger_.taken(done, done.asked[0].pattern, look.now);
+    ledger_.taken(done, done.asked[0].pattern, look.now, true,
+                  ledger_.precedesTune(done, done.asked[0], f.reply));
     noteTaken(f.reply, done, look);
     done.asked[0].answer = f.reply;
     owedAnswered(std::move(done), look);

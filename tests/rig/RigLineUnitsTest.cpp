@@ -211,6 +211,8 @@ TEST(RigLedgerTest, AShadowedEntryOfAPromptRigEndsOnceItsOwnAnswerWouldHaveBeenS
 
 // An answer an entry from before a tune would take, that carries the tune's frequency, was
 // asked after the tune; not where the rig was read there already, nor for an entry asked after.
+// One that shows another frequency was given before the tune: an entry asked after the tune
+// lost nothing to it, and is not shadowed.
 TEST(RigLedgerTest, AnAnswerShowingTheTunesFrequencyIsNoAnswerFromBeforeIt) {
     const rig::RigModelRow* row = rig::FindRigModel(QStringLiteral("Kenwood"));
     const Expected fa{rig::PatternFor(row->frequencyReply, QByteArrayLiteral("FA;")),
@@ -222,13 +224,14 @@ TEST(RigLedgerTest, AnAnswerShowingTheTunesFrequencyIsNoAnswerFromBeforeIt) {
         float readBefore;
         QByteArray answer;
         bool shows;
+        bool precedes;
     };
     const Row rows[] = {
-        {"from before the tune, the tune's frequency", true, 14.025f, at7030, true},
+        {"from before the tune, the tune's frequency", true, 14.025f, at7030, true, false},
         {"from before the tune, the old frequency", true, 14.025f,
-         FakeRig::kenwoodFrequency(14025000), false},
-        {"asked after the tune", false, 14.025f, at7030, false},
-        {"the rig was there already", true, 7.03f, at7030, false},
+         FakeRig::kenwoodFrequency(14025000), false, true},
+        {"asked after the tune", false, 14.025f, at7030, false, false},
+        {"the rig was there already", true, 7.03f, at7030, false, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -242,6 +245,13 @@ TEST(RigLedgerTest, AnAnswerShowingTheTunesFrequencyIsNoAnswerFromBeforeIt) {
         ledger.giveUp();
         if (r.beforeTune) ledger.commandWritten(7.03f);
         EXPECT_EQ(ledger.showsTune(ledger.owed().front(), fa, r.answer), r.shows);
+        const bool precedes = ledger.precedesTune(ledger.owed().front(), fa, r.answer);
+        EXPECT_EQ(precedes, r.precedes);
+        LedgerEntry later = e;
+        later.askedAt = 1000;
+        ledger.asked(later);
+        ledger.taken(ledger.owed().front(), fa.pattern, 1050, true, precedes);
+        EXPECT_EQ(ledger.current()->shadowed, !r.precedes);
     }
 }
 
