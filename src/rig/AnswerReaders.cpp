@@ -608,6 +608,9 @@ void FixedReader::dropCut(qint64 now) {
     std::erase_if(ledger_.owed(), [&](const LedgerEntry& e) {
         if (!replyBegun(e) || now - e.grewAt < kQuietMs) return false;
         restMayCome(e);
+        // Where it only paused, its rest comes within a prompt rig's time of these bytes.
+        restHolds_ = restToCome_ > 0;
+        restHoldUntil_ = e.grewAt + RigTiming::kPromptMs;
         return true;
     });
 }
@@ -782,6 +785,7 @@ bool FixedReader::mayAsk(const LineLook& look) {
     // Bytes with nothing asked: the line waits for them to end before it asks, so a cut
     // reply's rest among them is no longer looked for ahead of the next reply.
     if (!look.came.isEmpty() && restToCome_ > 0 && ledger_.owed().empty()) restCame(now);
+    if (!look.came.isEmpty()) restHolds_ = false;
     if (!look.came.isEmpty()) {
         if (!ledger_.owed().empty()) {
             // With nothing asked since, what comes is an owed entry's, late.
@@ -794,6 +798,13 @@ bool FixedReader::mayAsk(const LineLook& look) {
         }
     }
     dropCut(now);
+    // A reply taken as cut may only have paused, its exchange still owed: with another owed
+    // behind it, a question now could be the third unanswered. The poll waits until the line
+    // brings something (the rest, or the next reply), a prompt rig's time has passed since the
+    // cut reply's last bytes, or nothing is owed.
+    if (restHolds_ && restToCome_ > 0 && now < std::min(restUntil_, restHoldUntil_) &&
+        !ledger_.owed().empty())
+        return false;
     if (settling_) {
         // The quiet rule never stops polling for good: a query goes once the longest wait is
         // over, and what it brings is read only where it stands alone.
@@ -921,6 +932,7 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
     const qint64 now = look.now;
     LedgerEntry& e = *ledger_.current();
     if (!look.came.isEmpty()) {
+        restHolds_ = false;
         if (e.silent()) e.firstAt = now;
         e.line += look.came;
         e.grewAt = now;

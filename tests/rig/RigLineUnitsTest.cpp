@@ -428,6 +428,34 @@ TEST(RigLineScriptTest, AFixedLayoutCopySoonerThanTheRigAnswersIsPassedOver) {
     }
 }
 
+// Part of a fixed-layout reply, then quiet past the quiet time, is taken as cut, yet the reply
+// may only have paused. With another exchange owed behind it, the next question waits for the
+// line, up to a prompt rig's time after those bytes: asked now, it could be the third
+// unanswered. With none behind, it goes at once.
+TEST(RigLineScriptTest, AFixedReplyTakenAsCutHoldsThePollWhileAnotherIsOwed) {
+    for (const bool owedBehind : {true, false}) {
+        SCOPED_TRACE(owedBehind ? "another exchange owed behind it" : "none behind it");
+        LineScript s("Yaesu");
+        const QByteArray q = QByteArray::fromHex("0000000003");
+        s.clock.advance(RigLine::kQuietMs);
+        rig::LineReading out;
+        for (int i = 0; i < (owedBehind ? 2 : 1); ++i) {
+            ASSERT_TRUE(s.ask(q));
+            ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+        }
+        s.port().input = rigbytes::yaesuFrequencyMode(14025000, 0x02).left(2);
+        const qint64 cameAt = s.clock.tickMs() + 50;
+        bool asked = false;
+        for (int tick = 0; tick < 40 && !asked; ++tick) asked = s.ask(q);
+        ASSERT_TRUE(asked);
+        const qint64 after = s.clock.tickMs() - cameAt;
+        if (owedBehind)
+            EXPECT_GE(after, rig::RigTiming::kPromptMs);
+        else
+            EXPECT_LT(after, rig::RigTiming::kPromptMs);
+    }
+}
+
 // A rig that stops answering is told once, the longest wait and a second after the first question
 // nothing came for; any byte on the line (even one no answer claims) puts that off, and a silence
 // after it is told again.
