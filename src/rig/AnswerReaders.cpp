@@ -667,6 +667,9 @@ void FixedReader::dropCut(qint64 now) {
     std::erase_if(ledger_.owed(), [&](const LedgerEntry& e) {
         if (!replyBegun(e) || now - e.grewAt < kQuietMs) return false;
         restMayCome(e);
+        // Where it only paused, its rest comes within a prompt rig's time of these bytes.
+        restHolds_ = restToCome_ > 0;
+        restHoldUntil_ = e.grewAt + RigTiming::kPromptMs;
         return true;
     });
 }
@@ -854,6 +857,7 @@ bool FixedReader::mayAsk(const LineLook& look) {
     // Bytes with nothing asked: the line waits for them to end before it asks, so a cut
     // reply's rest among them is no longer looked for ahead of the next reply.
     if (!look.came.isEmpty() && restToCome_ > 0 && ledger_.owed().empty()) restCame(now);
+    if (!look.came.isEmpty()) restHolds_ = false;
     if (!look.came.isEmpty()) {
         if (!ledger_.owed().empty()) {
             // With nothing asked since, what comes is an owed entry's, late.
@@ -866,6 +870,13 @@ bool FixedReader::mayAsk(const LineLook& look) {
         }
     }
     dropCut(now);
+    // A reply taken as cut may only have paused, its exchange still owed: with another owed
+    // behind it, a question now could be the third unanswered. The poll waits until the line
+    // brings something (the rest, or the next reply), a prompt rig's time has passed since the
+    // cut reply's last bytes, or nothing is owed.
+    if (restHolds_ && restToCome_ > 0 && now < std::min(restUntil_, restHoldUntil_) &&
+        !ledger_.owed().empty())
+        return false;
     if (settling_) {
         // The quiet rule never stops polling for good: a query goes once the longest wait is
         // over, and what it brings is read only where it stands alone.
@@ -1003,7 +1014,8 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
     // and may have lost its own reply to the owed one.
     const qsizetype taken = done.line.isEmpty() ? f.used - echo : f.used - done.line.size();
     into.line.remove(echo, std::max<qsizetype>(0, taken));
-    ledger_.taken(done, done.asked[0].pattern, look.now);
+    ledger_.taken(done, done.asked[0].pattern, look.now, true,
+                  ledger_.precedesTune(done, done.asked[0], f.reply));
     noteTaken(f.reply, done, look);
     done.asked[0].answer = f.reply;
     owedAnswered(std::move(done), look);
@@ -1014,6 +1026,7 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
     const qint64 now = look.now;
     LedgerEntry& e = *ledger_.current();
     if (!look.came.isEmpty()) {
+        restHolds_ = false;
         if (e.silent()) e.firstAt = now;
         e.line += look.came;
         e.grewAt = now;
@@ -1060,8 +1073,13 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
     Found f = find(e);
     // Its reply went to an earlier question, shown by a prompt rig's silence: it ends now.
     const bool cut = RigLedger::settled(e, now, timing_.promptSeenWithin());
-    if (waitOver && !cut && f.state == FixedState::Short && !e.passedCopy.isEmpty() &&
-        e.line.size() == echoOf(e))
+    // A reply passed over as a copy was this query's own where nothing else has begun by the
+    // time a prompt rig's answers are in, or by the end of the wait.
+    const auto promptSeen = timing_.promptSeenWithin();
+    const bool ownTimeOver =
+        promptSeen && now >= e.askedAt + *promptSeen + RigLedger::kLookSlackMs;
+    if ((waitOver || ownTimeOver) && !cut && f.state == FixedState::Short &&
+        !e.passedCopy.isEmpty() && e.line.size() == echoOf(e))
         f = {FixedState::Whole, e.passedCopy, 0, 0};
     // A reply followed by part of a copy: read once the copy is whole; a line that fell quiet
     // on it instead held garbage.
@@ -1115,12 +1133,16 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         // answered and within a copy's time of that reply: the rig's copy of it, not yet known
         // to come. Read as the query's reply it would set every later reply of a rig that
         // answers one question at a time one behind; passed over, the query waits on for its
-        // own, and the copy's lag is kept.
+        // own, and the copy's lag is kept. At a fast poll a quarter of the rig's time is less
+        // than a look's spacing: there a reply whole at a look sooner after its query than any
+        // of the rig's came after its own look is sooner than the rig has ever answered too.
         const auto quickest = timing_.quickest();
         const qint64 began = e.firstAt - e.askedAt;
+        const qint64 since = now - e.askedAt;
         const qsizetype echo = echoOf(e);
         if (!lastWhole_.isEmpty() && f.reply == lastWhole_ && copyLagMs_ == 0 && quickest &&
-            4 * began < *quickest && now - lastReadAt_ <= kCopyMs && !waitOver) {
+            (4 * began < *quickest || since < *quickest) && now - lastReadAt_ <= kCopyMs &&
+            !waitOver) {
             copyLagMs_ = now - lastReadAt_;
             e.passedCopy = f.reply;
             e.line.truncate(echo);
@@ -1132,7 +1154,6 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         // comes in the rig's time. The rig's quickest clean answer counts too: answers taken
         // while the line ran one behind make it look slower than it is, and then its own next
         // answer, the same as the last where nothing changed, would be passed over.
-        const qint64 since = now - e.askedAt;
         const auto soonest = soonestAnswer();
         if (e.shadowed && takenAt_ > e.askedAt && f.reply == takenReply_ &&
             now - takenAt_ <= kCopyMs && soonest && 2 * since < *soonest && !waitOver) {

@@ -236,6 +236,10 @@ class FixedReader final : public AnswerReader {
     // The rest looked for is that of a block read at the model's other length: once it comes,
     // the rig's block is the longer one, paused inside.
     bool restOfShort_ = false;
+    // An owed reply was taken as cut with its rest still to come and nothing come since: it may
+    // only have paused, and then its exchange is owed still. Until when that holds the poll.
+    bool restHolds_ = false;
+    qint64 restHoldUntil_ = 0;
     // A reply that begins this much later than the rig's replies do may be a paused one's rest.
     static constexpr qint64 kRestSlackMs = 50;
     QByteArray lastWhole_;  // the last reply read

@@ -127,7 +127,8 @@ void RigLedger::busy(qint64 now) {
     if (current_) current_->dueFrom = std::max(current_->dueFrom, now);
 }
 
-void RigLedger::taken(LedgerEntry& by, const AnswerPattern& kind, qint64 now, bool progress) {
+void RigLedger::taken(LedgerEntry& by, const AnswerPattern& kind, qint64 now, bool progress,
+                      bool fromBeforeTune) {
     // The rig begins on the entry's next question once this answer is out.
     if (progress) {
         by.dueFrom = std::max(by.dueFrom, now);
@@ -136,6 +137,8 @@ void RigLedger::taken(LedgerEntry& by, const AnswerPattern& kind, qint64 now, bo
     auto shadow = [&](LedgerEntry& later) {
         if (later.askedAt < by.askedAt || &later == &by) return;
         later.dueFrom = std::max(later.dueFrom, now);
+        // Asked after the tune, its answer would show the tune's frequency.
+        if (fromBeforeTune && later.epoch == epoch_) return;
         if (asks(later, kind)) {
             later.shadowed = true;
             later.shadowedAt = now;
@@ -189,6 +192,14 @@ bool RigLedger::carriesTune(const LedgerEntry& e, const Expected& question,
     if (lastReadMhz_ > 0 && sameFrequency(lastReadMhz_, tunedToMhz_)) return false;
     const CatReading r = question.decoder(answer, e.queries);
     return r.frequency && !r.impossible && sameFrequency(*r.frequency, tunedToMhz_);
+}
+
+bool RigLedger::precedesTune(const LedgerEntry& owed, const Expected& question,
+                             const QByteArray& answer) const {
+    if (owed.epoch == epoch_ || tunedToMhz_ <= 0 || !question.decoder) return false;
+    if (lastReadMhz_ > 0 && sameFrequency(lastReadMhz_, tunedToMhz_)) return false;
+    const CatReading r = question.decoder(answer, owed.queries);
+    return r.frequency && !r.impossible && !sameFrequency(*r.frequency, tunedToMhz_);
 }
 
 void RigLedger::dropEarlierEpochs() {

@@ -124,7 +124,10 @@ class RigLedger {
     // An owed entry took an answer that came at `now`: the later entries asking the same kind
     // may have lost theirs to it, and the rig begins on them no earlier than now.
     // `progress`: the answer moves the entry on (not one taken in place of another of its kind).
-    void taken(LedgerEntry& by, const AnswerPattern& kind, qint64 now, bool progress = true);
+    // `fromBeforeTune`: the answer shows another frequency than the tune written since `by` was
+    // asked, so no entry asked after that tune brought it, and none such is shadowed.
+    void taken(LedgerEntry& by, const AnswerPattern& kind, qint64 now, bool progress = true,
+               bool fromBeforeTune = false);
     // An owed entry has all its answers: read when it is of this side of the last command (the
     // rig was there after it was asked), dropped when it is from before a command. `latency`
     // tells the rig's speed only where no later question could have brought the answer.
@@ -146,6 +149,10 @@ class RigLedger {
     // already: an answer given after the tune.
     bool carriesTune(const LedgerEntry& e, const Expected& question,
                      const QByteArray& answer) const;
+    // Whether an answer for an owed entry from before the last tune shows a frequency other than
+    // the tune's, where the rig was not read there already: the rig gave it before the tune.
+    bool precedesTune(const LedgerEntry& owed, const Expected& question,
+                      const QByteArray& answer) const;
     // The last frequency read (MHz), so a tune to where the rig already is tells nothing.
     void read(float mhz) { lastReadMhz_ = mhz; }
     // Every entry from before the last command is lost.

@@ -211,6 +211,8 @@ TEST(RigLedgerTest, AShadowedEntryOfAPromptRigEndsOnceItsOwnAnswerWouldHaveBeenS
 
 // An answer an entry from before a tune would take, that carries the tune's frequency, was
 // asked after the tune; not where the rig was read there already, nor for an entry asked after.
+// One that shows another frequency was given before the tune: an entry asked after the tune
+// lost nothing to it, and is not shadowed.
 TEST(RigLedgerTest, AnAnswerShowingTheTunesFrequencyIsNoAnswerFromBeforeIt) {
     const rig::RigModelRow* row = rig::FindRigModel(QStringLiteral("Kenwood"));
     const Expected fa{rig::PatternFor(row->frequencyReply, QByteArrayLiteral("FA;")),
@@ -222,13 +224,14 @@ TEST(RigLedgerTest, AnAnswerShowingTheTunesFrequencyIsNoAnswerFromBeforeIt) {
         float readBefore;
         QByteArray answer;
         bool shows;
+        bool precedes;
     };
     const Row rows[] = {
-        {"from before the tune, the tune's frequency", true, 14.025f, at7030, true},
+        {"from before the tune, the tune's frequency", true, 14.025f, at7030, true, false},
         {"from before the tune, the old frequency", true, 14.025f,
-         FakeRig::kenwoodFrequency(14025000), false},
-        {"asked after the tune", false, 14.025f, at7030, false},
-        {"the rig was there already", true, 7.03f, at7030, false},
+         FakeRig::kenwoodFrequency(14025000), false, true},
+        {"asked after the tune", false, 14.025f, at7030, false, false},
+        {"the rig was there already", true, 7.03f, at7030, false, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -242,6 +245,13 @@ TEST(RigLedgerTest, AnAnswerShowingTheTunesFrequencyIsNoAnswerFromBeforeIt) {
         ledger.giveUp();
         if (r.beforeTune) ledger.commandWritten(7.03f);
         EXPECT_EQ(ledger.showsTune(ledger.owed().front(), fa, r.answer), r.shows);
+        const bool precedes = ledger.precedesTune(ledger.owed().front(), fa, r.answer);
+        EXPECT_EQ(precedes, r.precedes);
+        LedgerEntry later = e;
+        later.askedAt = 1000;
+        ledger.asked(later);
+        ledger.taken(ledger.owed().front(), fa.pattern, 1050, true, precedes);
+        EXPECT_EQ(ledger.current()->shadowed, !r.precedes);
     }
 }
 
@@ -410,6 +420,67 @@ TEST(RigLineScriptTest, AFixedLayoutRigLosingOneReplyIsReadAgainAtTheNextQuery) 
         EXPECT_NEAR(*out.reading.frequency, 7.03, 1e-4);
         EXPECT_LE(s.clock.tickMs() - lostAt, RigLine::kBaseWaitMs + 2 * 50);
         EXPECT_EQ(s.line.waitMs(), RigLine::kBaseWaitMs);
+    }
+}
+
+// A fixed-layout rig's last reply again, whole at the first look after the next query where the
+// rig's first reply took two looks, is its copy: the query waits on for its own reply. Where
+// nothing else comes, it was the query's own, from a rig quicker than before, read once a
+// prompt rig's answers would have been in.
+TEST(RigLineScriptTest, AFixedLayoutCopySoonerThanTheRigAnswersIsPassedOver) {
+    struct Row {
+        const char* name;
+        bool ownFollows;
+        double readMhz;
+    };
+    for (const Row& row : {Row{"its own reply follows", true, 7.03},
+                           Row{"nothing follows", false, 14.025}}) {
+        SCOPED_TRACE(row.name);
+        LineScript s("Yaesu");
+        const QByteArray q = QByteArray::fromHex("0000000003");
+        s.clock.advance(RigLine::kQuietMs);
+        rig::LineReading out;
+        ASSERT_TRUE(s.ask(q));
+        ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+        ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+        s.port().input = rigbytes::yaesuFrequencyMode(14025000, 0x02);
+        ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+        ASSERT_TRUE(s.ask(q));
+        const qint64 askedAt = s.clock.tickMs();
+        s.port().input = rigbytes::yaesuFrequencyMode(14025000, 0x02);
+        ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+        if (row.ownFollows) s.port().input = rigbytes::yaesuFrequencyMode(7030000, 0x02);
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+        EXPECT_NEAR(*out.reading.frequency, row.readMhz, 1e-4);
+        EXPECT_LE(s.clock.tickMs() - askedAt, 250);
+    }
+}
+
+// Part of a fixed-layout reply, then quiet past the quiet time, is taken as cut, yet the reply
+// may only have paused. With another exchange owed behind it, the next question waits for the
+// line, up to a prompt rig's time after those bytes: asked now, it could be the third
+// unanswered. With none behind, it goes at once.
+TEST(RigLineScriptTest, AFixedReplyTakenAsCutHoldsThePollWhileAnotherIsOwed) {
+    for (const bool owedBehind : {true, false}) {
+        SCOPED_TRACE(owedBehind ? "another exchange owed behind it" : "none behind it");
+        LineScript s("Yaesu");
+        const QByteArray q = QByteArray::fromHex("0000000003");
+        s.clock.advance(RigLine::kQuietMs);
+        rig::LineReading out;
+        for (int i = 0; i < (owedBehind ? 2 : 1); ++i) {
+            ASSERT_TRUE(s.ask(q));
+            ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+        }
+        s.port().input = rigbytes::yaesuFrequencyMode(14025000, 0x02).left(2);
+        const qint64 cameAt = s.clock.tickMs() + 50;
+        bool asked = false;
+        for (int tick = 0; tick < 40 && !asked; ++tick) asked = s.ask(q);
+        ASSERT_TRUE(asked);
+        const qint64 after = s.clock.tickMs() - cameAt;
+        if (owedBehind)
+            EXPECT_GE(after, rig::RigTiming::kPromptMs);
+        else
+            EXPECT_LT(after, rig::RigTiming::kPromptMs);
     }
 }
 
