@@ -122,6 +122,9 @@ class MarkedReader final : public AnswerReader {
     // Answers of owed entries in what came, in the order asked.
     void claimOwed(const LineLook& look, const LedgerEntry* current);
     void takeNewer(LedgerEntry& e, qint64 now);
+    // Whether the current exchange's next answer is shown lost by its later question's answer,
+    // come first on a rig never seen to send anything unasked: where that answer ends.
+    std::optional<qsizetype> laterAnswerShowsLoss(const LedgerEntry& e, qint64 now) const;
     // Whether an entry asked after `e` still waits for an answer of this kind.
     bool laterAsks(const LedgerEntry& e, const AnswerPattern& kind,
                    const LedgerEntry* current) const;
