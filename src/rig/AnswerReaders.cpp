@@ -499,11 +499,12 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
         return LineOutcome::GivenUp;
     }
     answers.clear();
-    for (const Expected& a : e.asked) {
-        answers.push_back(*a.answer);
-        for (const AnswerPattern& k : reportedKinds_)
-            if (samePattern(k, a.pattern)) readReported_ = true;
-    }
+    for (const Expected& a : e.asked) answers.push_back(*a.answer);
+    // How soon the rig answered is counted to the exchange's last answer: where that is of a
+    // kind the rig never sent unasked, it is the rig's answer to its own question, whatever the
+    // kinds before it, and tells its pace. Otherwise it may be a report.
+    for (const AnswerPattern& k : reportedKinds_)
+        if (samePattern(k, e.asked.back().pattern)) readReported_ = true;
     // The kinds a surplus is told by, while none has been seen.
     if (!sendsSurplus_) {
         lastKinds_.clear();

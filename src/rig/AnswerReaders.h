@@ -109,8 +109,8 @@ class MarkedReader final : public AnswerReader {
     // What no owed answer claims was dropped at the look before the query.
     void asked() override {}
     LineOutcome receive(const LineLook& look, std::vector<QByteArray>& answers) override;
-    // An answer that passed an owed one may be the rig's own report, and so may one of a kind
-    // the rig was seen to send unasked: neither tells how prompt the rig is.
+    // An answer that passed an owed one may be the rig's own report, and so may an exchange's
+    // last answer of a kind the rig was seen to send unasked: neither tells how prompt it is.
     bool answeredClean() const override { return !passedOwed_ && !readReported_; }
     void readEnded(qint64, const LedgerEntry&, ReadEnd) override {}
     void afterCommand(qint64 now) override;
