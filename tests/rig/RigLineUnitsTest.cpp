@@ -205,6 +205,22 @@ TEST(RigLedgerTest, AShadowedEntryOfAPromptRigEndsOnceItsOwnAnswerWouldHaveBeenS
     EXPECT_TRUE(RigLedger::settled(e, due, t.promptSeenWithin()));
     e.line = QByteArrayLiteral("\x55");  // something of its own came
     EXPECT_FALSE(RigLedger::settled(e, due, t.promptSeenWithin()));
+    // A text exchange that took its first answer before it was shadowed: its next one comes
+    // within the rig's usual time of the answer it waited behind, unless it came since.
+    const rig::RigModelRow* row = rig::FindRigModel(QStringLiteral("Kenwood"));
+    LedgerEntry two;
+    two.askedAt = 2750;
+    two.shadowed = true;
+    two.shadowedAt = 3100;
+    two.asked = {{rig::PatternFor(row->frequencyReply, QByteArrayLiteral("FA;")),
+                  row->frequencyDecoder, QByteArrayLiteral("FA00014025000;")},
+                 {rig::PatternFor(row->modeReply, QByteArrayLiteral("MD;")), row->modeDecoder,
+                  std::nullopt}};
+    two.grewAt = 3050;
+    EXPECT_FALSE(RigLedger::settled(two, due - 1, t.promptSeenWithin()));
+    EXPECT_TRUE(RigLedger::settled(two, due, t.promptSeenWithin()));
+    two.grewAt = 3150;  // its answer began coming since
+    EXPECT_FALSE(RigLedger::settled(two, due, t.promptSeenWithin()));
     t.answeredLate(1500);
     EXPECT_FALSE(t.promptSeenWithin().has_value());
 }
