@@ -443,8 +443,8 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
             if (!a.answer) return AnswerBegun(a.pattern, pending_).has_value();
         return false;
     };
-    if (!all && RigLedger::settled(e, look.now, timing_.promptSeenWithin()) &&
-        !(e.passed && ownBegun())) {
+    // Its own answer begun at the line's end is something of its own come: not settled.
+    if (!all && RigLedger::settled(e, look.now, timing_.promptSeenWithin()) && !ownBegun()) {
         // Its answer went to an earlier question: it can read nothing, and owes nothing more.
         // Passed by its own later answer, that answer goes with it: no surplus.
         if (e.passed)
