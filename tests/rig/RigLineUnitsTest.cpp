@@ -504,6 +504,37 @@ TEST(RigLineScriptTest, BytesNoAnswerClaimedAreNeverReadByALaterQuery) {
     EXPECT_EQ(*out.reading.mode, QStringLiteral("PH"));
 }
 
+// A prompt text rig that answered an exchange's mode question past a frequency answer a digit
+// short has lost that answer: the exchange ends by the rig's usual time, not the whole wait, so
+// the poll and a command behind it go on.
+TEST(RigLineScriptTest, AnAnswerPastOneLostEndsTheExchangeByThePromptRigsUsualTime) {
+    LineScript s("Kenwood");
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    s.port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3');
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    const qint64 askedAt = s.clock.tickMs();
+    // The mode differs from the last one read: no copy of it.
+    s.port().input = QByteArray("FA0001402500;") + FakeRig::kenwoodMode('2');
+    EXPECT_NE(s.settle(out), RigLine::Outcome::Read);
+    EXPECT_LT(s.clock.tickMs() - askedAt, 300);
+    bool read = false;
+    for (int i = 0; i < 10 && !read; ++i) {
+        if (!s.line.awaiting()) {
+            if (s.ask("FA;", "MD;"))
+                s.port().input = FakeRig::kenwoodFrequency(7030000) + FakeRig::kenwoodMode('2');
+            continue;
+        }
+        if (s.receive(out) == RigLine::Outcome::Read) {
+            read = true;
+            EXPECT_NEAR(*out.reading.frequency, 7.03, 1e-4);
+        }
+    }
+    EXPECT_TRUE(read);
+    EXPECT_LT(s.clock.tickMs() - askedAt, 400);
+}
+
 // Around a command: a reading taken while a command waits is never handed on (the rig is about
 // to leave it), and a report the rig sent before it took the command, come a tick after it, is
 // dropped with the 200 ms after a command; the next query reads the new frequency.
