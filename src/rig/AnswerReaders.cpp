@@ -429,6 +429,30 @@ bool MarkedReader::mayAsk(const LineLook& look) {
     return look.now >= askNotBefore_;
 }
 
+std::optional<qsizetype> MarkedReader::laterAnswerShowsLoss(const LedgerEntry& e,
+                                                           qint64 now) const {
+    if (sendsSurplus_) return std::nullopt;
+    size_t i = 0;
+    while (i < e.asked.size() && e.asked[i].answer) ++i;
+    if (i >= e.asked.size()) return std::nullopt;
+    const Expected& a = e.asked[i];
+    if (a.pattern.shape.kind != ReplyKind::Marked || e.begun >= 0) return std::nullopt;
+    // Its own answer still coming at the line's end is the rig at work on it.
+    if (AnswerBegun(a.pattern, pending_)) return std::nullopt;
+    for (size_t j = i + 1; j < e.asked.size(); ++j) {
+        const Expected& b = e.asked[j];
+        if (b.answer || samePattern(a.pattern, b.pattern)) continue;
+        // A kind the rig was seen to send unasked proves nothing.
+        if (std::any_of(reportedKinds_.begin(), reportedKinds_.end(),
+                        [&](const AnswerPattern& k) { return samePattern(k, b.pattern); }))
+            continue;
+        const auto g = FindAnswer(b.pattern, pending_);
+        // A copy of an answer just taken passes nothing: the rig sends it again.
+        if (g && !recentlyTaken(pending_.mid(g->at, g->length), now)) return g->at + g->length;
+    }
+    return std::nullopt;
+}
+
 LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>& answers) {
     LedgerEntry& e = *ledger_.current();
     if (!look.came.isEmpty()) {
@@ -464,8 +488,26 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
         ledger_.taken(e, a.pattern, look.now);
         takeNewer(e, look.now);
     }
-    if (!all && RigLedger::settled(e, look.now, timing_.promptSeenWithin())) {
+    if (!all && !e.passed && timing_.promptSeenWithin() && laterAnswerShowsLoss(e, look.now)) {
+        // A rig never seen to send anything unasked answers an exchange's questions in turn:
+        // it has answered past the one still missing, which was lost (cut, or a byte short),
+        // or the later answer was its first report. A prompt rig's own would have begun by its
+        // usual time: the exchange is settled then, as one passed by a later answer is, rather
+        // than holding the poll and any command behind it for the whole wait.
+        e.passed = true;
+        e.passedAt = look.now;
+    }
+    auto ownBegun = [&] {
+        for (const Expected& a : e.asked)
+            if (!a.answer) return AnswerBegun(a.pattern, pending_).has_value();
+        return false;
+    };
+    // Its own answer begun at the line's end is something of its own come: not settled.
+    if (!all && RigLedger::settled(e, look.now, timing_.promptSeenWithin()) && !ownBegun()) {
         // Its answer went to an earlier question: it can read nothing, and owes nothing more.
+        // Passed by its own later answer, that answer goes with it: no surplus.
+        if (e.passed)
+            if (const auto end = laterAnswerShowsLoss(e, look.now)) erasePending(0, *end);
         ledger_.current().reset();
         return LineOutcome::Dropped;
     }
@@ -516,11 +558,12 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
         return LineOutcome::GivenUp;
     }
     answers.clear();
-    for (const Expected& a : e.asked) {
-        answers.push_back(*a.answer);
-        for (const AnswerPattern& k : reportedKinds_)
-            if (samePattern(k, a.pattern)) readReported_ = true;
-    }
+    for (const Expected& a : e.asked) answers.push_back(*a.answer);
+    // How soon the rig answered is counted to the exchange's last answer: where that is of a
+    // kind the rig never sent unasked, it is the rig's answer to its own question, whatever the
+    // kinds before it, and tells its pace. Otherwise it may be a report.
+    for (const AnswerPattern& k : reportedKinds_)
+        if (samePattern(k, e.asked.back().pattern)) readReported_ = true;
     // The kinds a surplus is told by, while none has been seen.
     if (!sendsSurplus_) {
         lastKinds_.clear();

@@ -109,8 +109,8 @@ class MarkedReader final : public AnswerReader {
     // What no owed answer claims was dropped at the look before the query.
     void asked() override {}
     LineOutcome receive(const LineLook& look, std::vector<QByteArray>& answers) override;
-    // An answer that passed an owed one may be the rig's own report, and so may one of a kind
-    // the rig was seen to send unasked: neither tells how prompt the rig is.
+    // An answer that passed an owed one may be the rig's own report, and so may an exchange's
+    // last answer of a kind the rig was seen to send unasked: neither tells how prompt it is.
     bool answeredClean() const override { return !passedOwed_ && !readReported_; }
     void readEnded(qint64, const LedgerEntry&, ReadEnd) override {}
     void afterCommand(qint64 now) override;
@@ -122,6 +122,9 @@ class MarkedReader final : public AnswerReader {
     // Answers of owed entries in what came, in the order asked.
     void claimOwed(const LineLook& look, const LedgerEntry* current);
     void takeNewer(LedgerEntry& e, qint64 now);
+    // Whether the current exchange's next answer is shown lost by its later question's answer,
+    // come first on a rig never seen to send anything unasked: where that answer ends.
+    std::optional<qsizetype> laterAnswerShowsLoss(const LedgerEntry& e, qint64 now) const;
     // Whether an entry asked after `e` still waits for an answer of this kind.
     bool laterAsks(const LedgerEntry& e, const AnswerPattern& kind,
                    const LedgerEntry* current) const;

@@ -81,7 +81,12 @@ bool RigLedger::settled(const LedgerEntry& e, qint64 now, std::optional<qint64> 
     // nothing came by then, the answer taken by the earlier entry was this one's. That time is
     // how long its answers took to be seen whole, bytes and the looks' spacing included, so a
     // tick of the fastest poll past it, the look that would have seen this one's has been.
-    if (e.shadowed && promptMs && e.silent() && now >= e.shadowedAt + *promptMs + kLookSlackMs)
+    // So for one that took its first answers before it was shadowed: the rig answers its next
+    // question within that time of the answer it waited behind.
+    const bool nothingSince = e.silent() || (!e.asked.empty() && !e.fixedLayout() &&
+                                             e.line.isEmpty() && e.begun < 0 &&
+                                             e.grewAt <= e.shadowedAt);
+    if (e.shadowed && promptMs && nothingSince && now >= e.shadowedAt + *promptMs + kLookSlackMs)
         return true;
     // Likewise for one passed by a later answer: a prompt rig sends what it owes within its
     // usual time of when it could begin on it, so where nothing of its own has begun by then,

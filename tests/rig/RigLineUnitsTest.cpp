@@ -205,6 +205,22 @@ TEST(RigLedgerTest, AShadowedEntryOfAPromptRigEndsOnceItsOwnAnswerWouldHaveBeenS
     EXPECT_TRUE(RigLedger::settled(e, due, t.promptSeenWithin()));
     e.line = QByteArrayLiteral("\x55");  // something of its own came
     EXPECT_FALSE(RigLedger::settled(e, due, t.promptSeenWithin()));
+    // A text exchange that took its first answer before it was shadowed: its next one comes
+    // within the rig's usual time of the answer it waited behind, unless it came since.
+    const rig::RigModelRow* row = rig::FindRigModel(QStringLiteral("Kenwood"));
+    LedgerEntry two;
+    two.askedAt = 2750;
+    two.shadowed = true;
+    two.shadowedAt = 3100;
+    two.asked = {{rig::PatternFor(row->frequencyReply, QByteArrayLiteral("FA;")),
+                  row->frequencyDecoder, QByteArrayLiteral("FA00014025000;")},
+                 {rig::PatternFor(row->modeReply, QByteArrayLiteral("MD;")), row->modeDecoder,
+                  std::nullopt}};
+    two.grewAt = 3050;
+    EXPECT_FALSE(RigLedger::settled(two, due - 1, t.promptSeenWithin()));
+    EXPECT_TRUE(RigLedger::settled(two, due, t.promptSeenWithin()));
+    two.grewAt = 3150;  // its answer began coming since
+    EXPECT_FALSE(RigLedger::settled(two, due, t.promptSeenWithin()));
     t.answeredLate(1500);
     EXPECT_FALSE(t.promptSeenWithin().has_value());
 }
@@ -585,6 +601,37 @@ TEST(RigLineScriptTest, BytesNoAnswerClaimedAreNeverReadByALaterQuery) {
     ASSERT_EQ(o, RigLine::Outcome::Read);
     EXPECT_NEAR(*out.reading.frequency, 7.25, 1e-4);
     EXPECT_EQ(*out.reading.mode, QStringLiteral("PH"));
+}
+
+// A prompt text rig that answered an exchange's mode question past a frequency answer a digit
+// short has lost that answer: the exchange ends by the rig's usual time, not the whole wait, so
+// the poll and a command behind it go on.
+TEST(RigLineScriptTest, AnAnswerPastOneLostEndsTheExchangeByThePromptRigsUsualTime) {
+    LineScript s("Kenwood");
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    s.port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3');
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    const qint64 askedAt = s.clock.tickMs();
+    // The mode differs from the last one read: no copy of it.
+    s.port().input = QByteArray("FA0001402500;") + FakeRig::kenwoodMode('2');
+    EXPECT_NE(s.settle(out), RigLine::Outcome::Read);
+    EXPECT_LT(s.clock.tickMs() - askedAt, 300);
+    bool read = false;
+    for (int i = 0; i < 10 && !read; ++i) {
+        if (!s.line.awaiting()) {
+            if (s.ask("FA;", "MD;"))
+                s.port().input = FakeRig::kenwoodFrequency(7030000) + FakeRig::kenwoodMode('2');
+            continue;
+        }
+        if (s.receive(out) == RigLine::Outcome::Read) {
+            read = true;
+            EXPECT_NEAR(*out.reading.frequency, 7.03, 1e-4);
+        }
+    }
+    EXPECT_TRUE(read);
+    EXPECT_LT(s.clock.tickMs() - askedAt, 400);
 }
 
 // Around a command: a reading taken while a command waits is never handed on (the rig is about
