@@ -95,7 +95,13 @@ std::optional<FoundAnswer> scanCiv(const AnswerPattern& p, QByteArrayView line) 
         qsizetype i = at + 2;
         while (i < line.size() && line[i] == fe) ++i;  // a longer preamble
         const qsizetype start = i - 2;
-        if (i + 3 > line.size()) return FoundAnswer{start, 0};
+        if (i + 3 > line.size()) {
+            // Its head still coming: only one addressed to the controller may become the
+            // answer. Another device's frame begun at a flush is no answer cut.
+            if (i < line.size() && line[i] != static_cast<char>(kCivController)) continue;
+            if (i + 1 < line.size() && (line[i + 1] == fe || line[i + 1] == fd)) continue;
+            return FoundAnswer{start, 0};
+        }
         const char to = line[i], from = line[i + 1], command = line[i + 2];
         if (to == fd || from == fd || command == fd || from == fe || command == fe) continue;
         qsizetype end = i + 3;
