@@ -173,19 +173,34 @@ void MarkedReader::keepTaken(const AnswerReader& before) {
     }
 }
 
-void MarkedReader::dropBegun() {
+void MarkedReader::dropBegun(bool queryGoingOut) {
     // An answer begun, or come whole and not yet taken, goes with the flush: its exchange can
     // never be read. The rig still owes the exchange's later answers all the same, and works on
     // them: the exchange stays owed for them, so the gate counts them and they are taken in
     // their turn, reading nothing.
+    // The rig answers in order: an answer in what is flushed is one exchange's, the oldest
+    // owed's that waits for its kind, never every owed one's. A CI-V head that has not yet shown
+    // whom it is to, while the last query is still going out, may be that query's echo: it ends
+    // nothing.
+    std::vector<qsizetype> used;
+    auto flushedAt = [&](const LedgerEntry& e, size_t i) -> std::optional<qsizetype> {
+        if (e.begun == static_cast<int>(i)) return e.begunAt;
+        const AnswerPattern& p = e.asked[i].pattern;
+        if (const auto f = FindAnswer(p, pending_)) return f->at;
+        const auto at = AnswerBegun(p, pending_);
+        if (at && queryGoingOut && p.shape.kind == ReplyKind::Civ &&
+            std::all_of(pending_.begin() + *at, pending_.end(),
+                        [](char c) { return c == '\xFE'; }))
+            return std::nullopt;
+        return at;
+    };
     std::erase_if(ledger_.owed(), [&](LedgerEntry& e) {
         for (size_t i = 0; i < e.asked.size(); ++i) {
             Expected& a = e.asked[i];
             if (a.answer) continue;
-            const bool flushed = e.begun == static_cast<int>(i) ||
-                                 AnswerBegun(a.pattern, pending_).has_value() ||
-                                 FindAnswer(a.pattern, pending_).has_value();
-            if (!flushed) break;
+            const auto at = flushedAt(e, i);
+            if (!at || std::find(used.begin(), used.end(), *at) != used.end()) break;
+            used.push_back(*at);
             a.answer = QByteArray();
             e.spoiled = true;
         }
@@ -578,7 +593,7 @@ qsizetype FixedReader::missing(const LedgerEntry& e) const {
     return std::max<qsizetype>(0, length(e) - (e.line.size() - echo));
 }
 
-void FixedReader::dropBegun() {
+void FixedReader::dropBegun(bool) {
     std::erase_if(ledger_.owed(), replyBegun);
 }
 
