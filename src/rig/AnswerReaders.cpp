@@ -117,6 +117,27 @@ bool MarkedReader::laterAsks(const LedgerEntry& e, const AnswerPattern& kind,
            std::any_of(ledger_.owed().begin(), ledger_.owed().end(), asks);
 }
 
+void MarkedReader::noteUnclaimed(const LedgerEntry* current) {
+    // A whole answer of a kind asked that nothing still asked or owed waits for was sent
+    // unasked (a report, a copy, or the rig's own answer to an exchange that took a report in
+    // its place): any exchange taken since may have taken such an answer, so the rig may owe
+    // more than the ledger shows, and a slow one is asked only once nothing is owed. What it
+    // tells of the rig's pace is left as it was.
+    for (const AnswerPattern& k : askedKinds_) {
+        if (!FindAnswer(k, pending_)) continue;
+        auto waits = [&](const LedgerEntry& x) {
+            return std::any_of(x.asked.begin(), x.asked.end(), [&](const Expected& q) {
+                return !q.answer && samePattern(q.pattern, k);
+            });
+        };
+        if ((current && waits(*current)) ||
+            std::any_of(ledger_.owed().begin(), ledger_.owed().end(), waits))
+            continue;
+        sentUnasked_ = true;
+        return;
+    }
+}
+
 bool MarkedReader::begunClaimed(qsizetype at) const {
     return std::any_of(ledger_.owed().begin(), ledger_.owed().end(),
                        [&](const LedgerEntry& e) { return e.begun >= 0 && e.begunAt == at; });
@@ -170,6 +191,8 @@ void MarkedReader::keepTaken(const AnswerReader& before) {
         passers_ = marked->passers_;
         // The same rig still sends its own reports, as it still owes what it was asked.
         reportedKinds_ = marked->reportedKinds_;
+        askedKinds_ = marked->askedKinds_;
+        sentUnasked_ = marked->sentUnasked_;
     }
 }
 
@@ -383,6 +406,7 @@ bool MarkedReader::mayAsk(const LineLook& look) {
                 noteReported(k);
             }
     }
+    noteUnclaimed(nullptr);
     // What no owed answer claimed is no answer to anything asked, and is never offered to a
     // later query.
     keepOnlyBegun();
@@ -391,7 +415,8 @@ bool MarkedReader::mayAsk(const LineLook& look) {
     // took may have been one, and the rig then still owes that exchange. A question beside
     // another owed one would then leave the rig three to answer, so it waits until nothing is
     // owed.
-    if (!reportedKinds_.empty() && !timing_.promptWithin() && !ledger_.owed().empty())
+    if ((!reportedKinds_.empty() || sentUnasked_) && !timing_.promptWithin() &&
+        !ledger_.owed().empty())
         return false;
     return look.now >= askNotBefore_;
 }
@@ -420,6 +445,11 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
         ledger_.taken(e, a.pattern, look.now);
         takeNewer(e, look.now);
     }
+    for (const Expected& a : e.asked)
+        if (std::none_of(askedKinds_.begin(), askedKinds_.end(),
+                         [&](const AnswerPattern& k) { return samePattern(k, a.pattern); }))
+            askedKinds_.push_back(a.pattern);
+    noteUnclaimed(&e);
     if (!all && RigLedger::settled(e, look.now, timing_.promptSeenWithin())) {
         // Its answer went to an earlier question: it can read nothing, and owes nothing more.
         ledger_.current().reset();

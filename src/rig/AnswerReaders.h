@@ -158,6 +158,10 @@ class MarkedReader final : public AnswerReader {
     std::vector<AnswerPattern> reportedKinds_;
     bool readReported_ = false;
     void noteReported(const AnswerPattern& kind);
+    // Every kind the line has asked, and whether one came whole with nothing waiting for it.
+    std::vector<AnswerPattern> askedKinds_;
+    bool sentUnasked_ = false;
+    void noteUnclaimed(const LedgerEntry* current);
     // The exchange read whose answer passed an owed entry, by when that entry was asked: should
     // the passed entry's own answer come after all, that answer was a report, and the exchange
     // read is still owed.
