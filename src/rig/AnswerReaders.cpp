@@ -158,12 +158,18 @@ void MarkedReader::takeNewer(LedgerEntry& e, qint64 now) {
     for (size_t k = 0; k < next; ++k) {
         const AnswerPattern& kind = e.asked[k].pattern;
         if (kind.shape.kind != ReplyKind::Marked) continue;
-        if (!sendsSurplus_ && laterAsks(e, kind, current ? &*current : nullptr)) continue;
+        const bool laterOut = laterAsks(e, kind, current ? &*current : nullptr);
+        if (!sendsSurplus_ && laterOut) continue;
         for (;;) {
             const auto g = FindAnswer(kind, pending_);
             const auto n = FindAnswer(e.asked[next].pattern, pending_);
             if (!g || (n && n->at < g->at)) break;
             const QByteArray newer = pending_.mid(g->at, g->length);
+            // With no later question of its kind out, one of the two was sent unasked.
+            if (!laterOut) {
+                sendsSurplus_ = true;
+                noteReported(kind);
+            }
             if (newer != *e.asked[k].answer) e.spoiled = true;
             e.asked[k].answer = newer;
             noteTaken(newer, now);
