@@ -117,6 +117,27 @@ bool MarkedReader::laterAsks(const LedgerEntry& e, const AnswerPattern& kind,
            std::any_of(ledger_.owed().begin(), ledger_.owed().end(), asks);
 }
 
+void MarkedReader::noteUnclaimed(const LedgerEntry* current) {
+    // A whole answer of a kind asked that nothing still asked or owed waits for was sent
+    // unasked (a report, a copy, or the rig's own answer to an exchange that took a report in
+    // its place): any exchange taken since may have taken such an answer, so the rig may owe
+    // more than the ledger shows, and a slow one is asked only once nothing is owed. What it
+    // tells of the rig's pace is left as it was.
+    for (const AnswerPattern& k : askedKinds_) {
+        if (!FindAnswer(k, pending_)) continue;
+        auto waits = [&](const LedgerEntry& x) {
+            return std::any_of(x.asked.begin(), x.asked.end(), [&](const Expected& q) {
+                return !q.answer && samePattern(q.pattern, k);
+            });
+        };
+        if ((current && waits(*current)) ||
+            std::any_of(ledger_.owed().begin(), ledger_.owed().end(), waits))
+            continue;
+        sentUnasked_ = true;
+        return;
+    }
+}
+
 bool MarkedReader::begunClaimed(qsizetype at) const {
     return std::any_of(ledger_.owed().begin(), ledger_.owed().end(),
                        [&](const LedgerEntry& e) { return e.begun >= 0 && e.begunAt == at; });
@@ -180,39 +201,51 @@ void MarkedReader::keepTaken(const AnswerReader& before) {
         passers_ = marked->passers_;
         // The same rig still sends its own reports, as it still owes what it was asked.
         reportedKinds_ = marked->reportedKinds_;
+        askedKinds_ = marked->askedKinds_;
+        sentUnasked_ = marked->sentUnasked_;
     }
 }
 
-void MarkedReader::dropBegun() {
+void MarkedReader::dropBegun(bool queryGoingOut) {
     // An answer begun, or come whole and not yet taken, goes with the flush: its exchange can
     // never be read. The rig still owes the exchange's later answers all the same, and works on
     // them: the exchange stays owed for them, so the gate counts them and they are taken in
     // their turn, reading nothing.
-    // A CI-V frame's head tells nothing of whose it is, and only one answer can still be coming
-    // at the line's end: the rig answers in order, so it is the oldest owed exchange's, where the
-    // rig could have begun that one's answer by when the head came (no sooner after it could
-    // begin on it than the quickest it was seen to answer, less a question's and an answer's
-    // bytes). Taken for every owed exchange's, or for a slow rig's while it was another
-    // station's frame, the head would leave questions the rig still works on unowed, and the
-    // rig asked past two.
-    bool headTaken = std::any_of(ledger_.owed().begin(), ledger_.owed().end(),
-                                 [](const LedgerEntry& e) { return e.begun >= 0; });
+    // The rig answers in order: an answer in what is flushed is one exchange's, the oldest
+    // owed's that waits for its kind, never every owed one's. A CI-V frame's head tells nothing
+    // of whose it is: it is the oldest owed exchange's only where the rig could have begun that
+    // one's answer by when the head came (no sooner after it could begin on it than the quickest
+    // it was seen to answer, less a question's and an answer's bytes), and one that has not yet
+    // shown whom it is to, while the last query is still going out, may be that query's echo.
+    // Taken for every owed exchange's, or for a slow rig's while it was another station's frame,
+    // the head would leave questions the rig still works on unowed, and the rig asked past two.
+    std::vector<qsizetype> used;
+    for (const LedgerEntry& e : ledger_.owed())
+        if (e.begun >= 0) used.push_back(e.begunAt);
     const auto quickest = timing_.quickest();
-    auto headIn = [&](const LedgerEntry& e, const AnswerPattern& p) {
-        if (!AnswerBegun(p, pending_)) return false;
-        if (p.shape.kind != ReplyKind::Civ) return true;
-        if (headTaken) return false;
-        return !quickest || lastCameAt_ + kCivHeadSlackMs >= e.dueFrom + *quickest;
+    auto flushedAt = [&](const LedgerEntry& e, size_t i) -> std::optional<qsizetype> {
+        if (e.begun == static_cast<int>(i)) return e.begunAt;
+        const AnswerPattern& p = e.asked[i].pattern;
+        std::optional<qsizetype> at;
+        if (const auto f = FindAnswer(p, pending_)) {
+            at = f->at;
+        } else {
+            at = AnswerBegun(p, pending_);
+            if (at && p.shape.kind == ReplyKind::Civ &&
+                ((queryGoingOut && std::all_of(pending_.begin() + *at, pending_.end(),
+                                               [](char c) { return c == '\xFE'; })) ||
+                 (quickest && lastCameAt_ + kCivHeadSlackMs < e.dueFrom + *quickest)))
+                at.reset();
+        }
+        if (at && std::find(used.begin(), used.end(), *at) != used.end()) at.reset();
+        if (at) used.push_back(*at);
+        return at;
     };
     std::erase_if(ledger_.owed(), [&](LedgerEntry& e) {
         for (size_t i = 0; i < e.asked.size(); ++i) {
             Expected& a = e.asked[i];
             if (a.answer) continue;
-            const bool begun = e.begun != static_cast<int>(i) && headIn(e, a.pattern);
-            if (begun && a.pattern.shape.kind == ReplyKind::Civ) headTaken = true;
-            const bool flushed = e.begun == static_cast<int>(i) || begun ||
-                                 FindAnswer(a.pattern, pending_).has_value();
-            if (!flushed) break;
+            if (!flushedAt(e, i)) break;
             a.answer = QByteArray();
             e.spoiled = true;
         }
@@ -416,6 +449,7 @@ bool MarkedReader::mayAsk(const LineLook& look) {
                 noteReported(k);
             }
     }
+    noteUnclaimed(nullptr);
     // What no owed answer claimed is no answer to anything asked, and is never offered to a
     // later query.
     keepOnlyBegun();
@@ -424,7 +458,8 @@ bool MarkedReader::mayAsk(const LineLook& look) {
     // took may have been one, and the rig then still owes that exchange. A question beside
     // another owed one would then leave the rig three to answer, so it waits until nothing is
     // owed.
-    if (!reportedKinds_.empty() && !timing_.promptWithin() && !ledger_.owed().empty())
+    if ((!reportedKinds_.empty() || sentUnasked_) && !timing_.promptWithin() &&
+        !ledger_.owed().empty())
         return false;
     return look.now >= askNotBefore_;
 }
@@ -502,6 +537,11 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
             if (!a.answer) return AnswerBegun(a.pattern, pending_).has_value();
         return false;
     };
+    for (const Expected& a : e.asked)
+        if (std::none_of(askedKinds_.begin(), askedKinds_.end(),
+                         [&](const AnswerPattern& k) { return samePattern(k, a.pattern); }))
+            askedKinds_.push_back(a.pattern);
+    noteUnclaimed(&e);
     // Its own answer begun at the line's end is something of its own come: not settled.
     if (!all && RigLedger::settled(e, look.now, timing_.promptSeenWithin()) && !ownBegun()) {
         // Its answer went to an earlier question: it can read nothing, and owes nothing more.
@@ -680,7 +720,7 @@ qsizetype FixedReader::missing(const LedgerEntry& e) const {
     return std::max<qsizetype>(0, length(e) - (e.line.size() - echo));
 }
 
-void FixedReader::dropBegun() {
+void FixedReader::dropBegun(bool) {
     std::erase_if(ledger_.owed(), replyBegun);
 }
 

@@ -87,7 +87,8 @@ class AnswerReader {
     // their copies may still come.
     virtual void keepTaken(const AnswerReader&) {}
     // The line's input is about to be flushed: owed exchanges with an answer begun are ended.
-    virtual void dropBegun() = 0;
+    // `queryGoingOut`: the last query's bytes are still going out, so its echo may be coming.
+    virtual void dropBegun(bool queryGoingOut) = 0;
     // What came and is about to be flushed unread: the owed answers in it are taken, and no
     // owed exchange whose answer may be among it is owed on.
     virtual void flushing(const LineLook& look) { (void)mayAsk(look); }
@@ -116,7 +117,7 @@ class MarkedReader final : public AnswerReader {
     void afterCommand(qint64 now) override;
     qsizetype heldBytes() const override { return pending_.size(); }
     void keepTaken(const AnswerReader& before) override;
-    void dropBegun() override;
+    void dropBegun(bool queryGoingOut) override;
 
   private:
     // Answers of owed entries in what came, in the order asked.
@@ -164,6 +165,10 @@ class MarkedReader final : public AnswerReader {
     std::vector<AnswerPattern> reportedKinds_;
     bool readReported_ = false;
     void noteReported(const AnswerPattern& kind);
+    // Every kind the line has asked, and whether one came whole with nothing waiting for it.
+    std::vector<AnswerPattern> askedKinds_;
+    bool sentUnasked_ = false;
+    void noteUnclaimed(const LedgerEntry* current);
     // The exchange read whose answer passed an owed entry, by when that entry was asked: should
     // the passed entry's own answer come after all, that answer was a report, and the exchange
     // read is still owed.
@@ -188,7 +193,7 @@ class FixedReader final : public AnswerReader {
     void keepLearnt(int length) override { learnt_ = length; }
     // The same rig heads its replies as before.
     void keepTaken(const AnswerReader& before) override;
-    void dropBegun() override;
+    void dropBegun(bool queryGoingOut) override;
     void flushing(const LineLook& look) override;
 
   private:

@@ -97,8 +97,10 @@ std::optional<FoundAnswer> scanCiv(const AnswerPattern& p, QByteArrayView line) 
         const qsizetype start = i - 2;
         if (i + 3 > line.size()) {
             // A head already addressed elsewhere (the query's echo, another controller's
-            // frame, a report to all) is no answer coming to this controller.
+            // frame, a report to all), or one with no sender where its sender stands, is no
+            // answer coming to this controller.
             if (i < line.size() && line[i] != static_cast<char>(kCivController)) continue;
+            if (i + 1 < line.size() && (line[i + 1] == fe || line[i + 1] == fd)) continue;
             return FoundAnswer{start, 0};
         }
         const char to = line[i], from = line[i + 1], command = line[i + 2];

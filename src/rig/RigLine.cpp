@@ -63,7 +63,13 @@ void RigLine::reset(bool keepPhase, bool keepCommands) {
     }
     // An answer begun goes with the flush below: what comes of it after is no answer, and its
     // exchange can never be whole.
-    reader_->dropBegun();
+    bool queryGoingOut = false;
+    try {
+        queryGoingOut = !lastWroteNoQuery_ && port_ && port_->PortOpen() &&
+                        port_->outBufferCount() > 0;
+    } catch (const Error&) {
+    }
+    reader_->dropBegun(queryGoingOut);
     // What is left of an echo still comes ahead of anything said after it, unless the device
     // is gone.
     if (!keepPhase) {
