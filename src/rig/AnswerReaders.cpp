@@ -208,6 +208,23 @@ bool MarkedReader::dropAfterQuiet(qint64 now, LedgerEntry* current) {
         return !sendsSurplus_ && p.shape.kind == ReplyKind::Marked && !p.marker.isEmpty() &&
                pending_.contains(p.marker);
     };
+    // Each answer begun or damaged there is one entry's, the oldest still waiting for one of
+    // its kind: the entries asked after it still wait for theirs, which the rig sends after it.
+    std::vector<std::pair<AnswerPattern, qsizetype>> left;
+    auto spend = [&](const AnswerPattern& p) {
+        auto k = std::find_if(left.begin(), left.end(),
+                              [&](const auto& x) { return samePattern(x.first, p); });
+        if (k == left.end()) {
+            qsizetype n = p.marker.isEmpty() ? 1 : pending_.count(p.marker);
+            // An answer begun at the line's end with its marker cut short is one more.
+            const auto at = AnswerBegun(p, pending_);
+            if (at && !QByteArrayView(pending_).sliced(*at).startsWith(p.marker)) ++n;
+            k = left.insert(left.end(), {p, std::max<qsizetype>(n, 1)});
+        }
+        if (k->second <= 0) return false;
+        --k->second;
+        return true;
+    };
     auto cut = [&](LedgerEntry& e, bool mark) {
         for (size_t i = 0; i < e.asked.size(); ++i) {
             Expected& a = e.asked[i];
@@ -215,17 +232,26 @@ bool MarkedReader::dropAfterQuiet(qint64 now, LedgerEntry* current) {
             if (e.begun != static_cast<int>(i) && !AnswerBegun(a.pattern, pending_) &&
                 !damaged(a.pattern))
                 return false;
+            if (!spend(a.pattern)) return false;
             if (mark) {
                 a.answer = QByteArray();
                 e.spoiled = true;
                 e.begun = -1;
+                if (i + 1 == e.asked.size() && a.pattern.shape.kind == ReplyKind::Marked &&
+                    a.pattern.shape.body) {
+                    e.cutAt = static_cast<int>(i);
+                    e.dueFrom = std::max(e.dueFrom, lastCameAt_);
+                    e.grewAt = lastCameAt_;
+                }
             }
             return true;
         }
         return false;
     };
     for (LedgerEntry& e : ledger_.owed()) cut(e, true);
-    std::erase_if(ledger_.owed(), [](const LedgerEntry& e) { return e.spoiled && e.complete(); });
+    // One cut where the rig may only have paused stays owed for its rest.
+    std::erase_if(ledger_.owed(),
+                  [](const LedgerEntry& e) { return e.spoiled && e.complete() && e.cutAt < 0; });
     const bool currentCut = current && cut(*current, false);
     pending_.clear();
     return currentCut;
@@ -243,6 +269,19 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
         });
     });
     for (auto it = owed.begin(); it != owed.end();) {
+        if (it->cutAt >= 0 && it->complete()) {
+            const Rest r = restOf(*it);
+            if (r == Rest::Coming) {
+                if (!look.came.isEmpty()) it->grewAt = look.now;
+                ++it;
+                continue;
+            }
+            LedgerEntry done = std::move(*it);
+            it = owed.erase(it);
+            // Its rest came: the rig is done with it, and begins on what waited behind it now.
+            if (r == Rest::Came) owedAnswered(std::move(done), look);
+            continue;
+        }
         takeNewer(*it, look.now);
         bool all = true, lost = false;
         qsizetype passedTo = 0;
@@ -348,6 +387,31 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
             ++it;
         }
     }
+}
+
+MarkedReader::Rest MarkedReader::restOf(const LedgerEntry& e) {
+    // The rest of a paused answer is the bytes up to its terminator, with no marker of its kind
+    // among them; a marker first is a new answer, and the rest is not coming.
+    const AnswerPattern& p = e.asked[static_cast<size_t>(e.cutAt)].pattern;
+    const QByteArrayView body(p.shape.body);
+    const qsizetype t = pending_.indexOf(body.back());
+    const qsizetype m = pending_.indexOf(p.marker);
+    if (m >= 0 && (t < 0 || m < t)) return Rest::None;
+    if (t < 0) return Rest::Coming;
+    // The bytes up to the terminator must be the tail of the answer's body.
+    const qsizetype r = t + 1;
+    if (r > body.size() || body.contains('+')) return Rest::None;
+    for (qsizetype j = 0; j + 1 < r; ++j) {
+        const char c = pending_[j];
+        const char want = body[body.size() - r + j];
+        const bool digit = c >= '0' && c <= '9';
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if ((want == 'D' && !digit) || (want == 'A' && !digit && !letter) ||
+            (want == '.' && c == body.back()))
+            return Rest::None;
+    }
+    erasePending(0, r);
+    return Rest::Came;
 }
 
 bool MarkedReader::mayAsk(const LineLook& look) {

@@ -67,6 +67,11 @@ struct LedgerEntry {
     // it was cut, and belongs to a later query.
     int begun = -1;
     qsizetype begunAt = 0;
+    // A marked family: the question whose answer stopped part-way for longer than answers
+    // pause, where it was the exchange's last. The rig may only have paused: the rest, up to its
+    // terminator, may still come ahead of anything asked later, and the entry stays owed for it
+    // until it comes, a new answer comes instead, or its bound passes.
+    int cutAt = -1;
     // A fixed layout: a reply passed over as a copy of the last one. Where nothing else comes
     // within its wait it was this one's answer after all, from a rig quicker than it had been.
     QByteArray passedCopy;

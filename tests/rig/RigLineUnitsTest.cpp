@@ -531,6 +531,39 @@ TEST(RigLineScriptTest, NothingFromBeforeACommandIsHandedOnAfterIt) {
     }
 }
 
+// A text answer that stops part-way for longer than answers pause may only have paused: its
+// exchange stays owed for the rest, so the query asked after it and given up on leaves the rig
+// owing two, and nothing more is asked until the rest comes. A new answer coming instead shows
+// it cut, and the next exchange reads it either way.
+TEST(RigLineScriptTest, AnAnswerPausedPastTheQuietTimeIsOwedUntilItsRestComes) {
+    for (const bool restComes : {true, false}) {
+        SCOPED_TRACE(restComes ? "the rig paused" : "the rig cut its answer");
+        LineScript s("Kenwood 2");
+        rig::LineReading out;
+        ASSERT_TRUE(s.ask("IF;"));
+        s.port().input = FakeRig::kenwoodStatus(14025000, '3', '0');
+        ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+        const QByteArray paused = FakeRig::kenwoodStatus(14025000, '3', '0');
+        ASSERT_TRUE(s.ask("IF;"));
+        s.port().input = paused.first(16);
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+        s.clock.advance(RigLine::kQuietMs);
+        ASSERT_TRUE(s.ask("IF;"));
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+        for (int i = 0; i < 10; ++i) EXPECT_FALSE(s.ask("IF;")) << "tick " << i;
+        if (restComes) s.port().input = paused.sliced(16);
+        s.port().input += FakeRig::kenwoodStatus(7030000, '2', '0');
+        bool read = false;
+        for (int i = 0; i < 10 && !read; ++i) {
+            (void)s.ask("IF;");
+            read = s.line.takeReady(out) ||
+                   (s.line.awaiting() && s.receive(out) == RigLine::Outcome::Read);
+        }
+        ASSERT_TRUE(read);
+        EXPECT_NEAR(*out.reading.frequency, 7.03, 1e-4);
+    }
+}
+
 // A line that brings bytes but no reading for longer than the backstop starts afresh, as a new
 // Test does: what it learnt of a slow rig goes with everything owed, and the rig, plainly there,
 // is never told silent meanwhile. Nothing short of that bound clears them.
