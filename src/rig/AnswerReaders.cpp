@@ -338,7 +338,10 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
                 for (const Expected& b : current->asked) {
                     if (b.answer || samePattern(a.pattern, b.pattern)) continue;
                     const auto g = FindAnswer(b.pattern, pending_);
-                    if (g && g->at < f->at) lost = true;
+                    // A copy of an answer just taken shows nothing lost: the rig sends it again.
+                    if (g && g->at < f->at &&
+                        !recentlyTaken(pending_.mid(g->at, g->length), look.now))
+                        lost = true;
                 }
                 if (lost) break;
             }

@@ -531,6 +531,30 @@ TEST(RigLineScriptTest, NothingFromBeforeACommandIsHandedOnAfterIt) {
     }
 }
 
+// An answer of another kind to the query in flight, come ahead of an owed exchange's answer,
+// shows that exchange lost; a copy of an answer just taken does not: the owed exchange takes its
+// answer behind it, and the query in flight waits for its own rather than reading the copy with
+// the owed exchange's answer.
+TEST(RigLineScriptTest, ACopyOfAnAnswerJustTakenShowsNoOwedExchangeLost) {
+    LineScript s("Kenwood");
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    s.port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3');
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    // The owed exchange's frequency, its copy, then its mode.
+    s.port().input = FakeRig::kenwoodFrequency(14025000);
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+    s.port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3');
+    (void)s.receive(out);  // the owed exchange's reading, handed on
+    s.port().input = FakeRig::kenwoodFrequency(7030000) + FakeRig::kenwoodMode('1');
+    ASSERT_TRUE(s.line.awaiting());
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+    EXPECT_NEAR(*out.reading.frequency, 7.03, 1e-4);
+}
+
 // A text answer that stops part-way for longer than answers pause may only have paused: its
 // exchange stays owed for the rest, so the query asked after it and given up on leaves the rig
 // owing two, and nothing more is asked until the rest comes. A new answer coming instead shows
