@@ -147,7 +147,9 @@ void MarkedReader::takeNewer(LedgerEntry& e, qint64 now) {
             e.asked[k].answer = newer;
             noteTaken(newer, now);
             erasePending(0, g->at + g->length);
-            ledger_.taken(e, kind, now, false);
+            // Where the newer is the rig's answer, it begins on the next question only now: the
+            // entry's bound counts from here, so a slow rig is not given up on meanwhile.
+            ledger_.taken(e, kind, now);
         }
     }
 }

@@ -127,9 +127,9 @@ class RigLedger {
     void busy(qint64 now);
 
     // An owed entry took an answer that came at `now`: the later entries asking the same kind
-    // may have lost theirs to it, and the rig begins on them no earlier than now.
-    // `progress`: the answer moves the entry on (not one taken in place of another of its kind).
-    void taken(LedgerEntry& by, const AnswerPattern& kind, qint64 now, bool progress = true);
+    // may have lost theirs to it, and the rig begins on them, and on the entry's next question,
+    // no earlier than now.
+    void taken(LedgerEntry& by, const AnswerPattern& kind, qint64 now);
     // An owed entry has all its answers: read when it is of this side of the last command (the
     // rig was there after it was asked), dropped when it is from before a command. `latency`
     // tells the rig's speed only where no later question could have brought the answer.

@@ -531,6 +531,34 @@ TEST(RigLineScriptTest, NothingFromBeforeACommandIsHandedOnAfterIt) {
     }
 }
 
+// A report taken as an owed exchange's first answer, then the rig's own answer of that kind (of
+// one value, so the exchange reads it): a slow rig begins on the exchange's next question only
+// after its own, and the exchange is owed until the longest an answer takes from then, not from
+// the report.
+TEST(RigLineScriptTest, AnOwedExchangeCountsItsBoundFromTheNewerOfTwoAnswersOfAKind) {
+    LineScript s("Kenwood");
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    s.port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3');
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    auto looks = [&](qint64 ms) {
+        for (qint64 t = 0; t < ms; t += 50) {
+            s.clock.advance(50);
+            (void)s.line.mayAsk();
+        }
+    };
+    s.port().input = FakeRig::kenwoodFrequency(14030000);
+    looks(2000);
+    s.port().input = FakeRig::kenwoodFrequency(14030000);
+    looks(RigLine::kLongestWaitMs - 100);
+    s.port().input = FakeRig::kenwoodMode('3');
+    looks(50);
+    ASSERT_TRUE(s.line.takeReady(out));
+    EXPECT_NEAR(*out.reading.frequency, 14.03, 1e-4);
+}
+
 // An answer of another kind to the query in flight, come ahead of an owed exchange's answer,
 // shows that exchange lost; a copy of an answer just taken does not: the owed exchange takes its
 // answer behind it, and the query in flight waits for its own rather than reading the copy with
