@@ -178,7 +178,9 @@ void MarkedReader::takeNewer(LedgerEntry& e, qint64 now) {
             e.asked[k].answer = newer;
             noteTaken(newer, now);
             erasePending(0, g->at + g->length);
-            ledger_.taken(e, kind, now, false);
+            // Where the newer is the rig's answer, it begins on the next question only now: the
+            // entry's bound counts from here, so a slow rig is not given up on meanwhile.
+            ledger_.taken(e, kind, now);
         }
     }
 }
@@ -268,6 +270,23 @@ bool MarkedReader::dropAfterQuiet(qint64 now, LedgerEntry* current) {
         return !sendsSurplus_ && p.shape.kind == ReplyKind::Marked && !p.marker.isEmpty() &&
                pending_.contains(p.marker);
     };
+    // Each answer begun or damaged there is one entry's, the oldest still waiting for one of
+    // its kind: the entries asked after it still wait for theirs, which the rig sends after it.
+    std::vector<std::pair<AnswerPattern, qsizetype>> left;
+    auto spend = [&](const AnswerPattern& p) {
+        auto k = std::find_if(left.begin(), left.end(),
+                              [&](const auto& x) { return samePattern(x.first, p); });
+        if (k == left.end()) {
+            qsizetype n = p.marker.isEmpty() ? 1 : pending_.count(p.marker);
+            // An answer begun at the line's end with its marker cut short is one more.
+            const auto at = AnswerBegun(p, pending_);
+            if (at && !QByteArrayView(pending_).sliced(*at).startsWith(p.marker)) ++n;
+            k = left.insert(left.end(), {p, std::max<qsizetype>(n, 1)});
+        }
+        if (k->second <= 0) return false;
+        --k->second;
+        return true;
+    };
     auto cut = [&](LedgerEntry& e, bool mark) {
         for (size_t i = 0; i < e.asked.size(); ++i) {
             Expected& a = e.asked[i];
@@ -275,17 +294,26 @@ bool MarkedReader::dropAfterQuiet(qint64 now, LedgerEntry* current) {
             if (e.begun != static_cast<int>(i) && !AnswerBegun(a.pattern, pending_) &&
                 !damaged(a.pattern))
                 return false;
+            if (!spend(a.pattern)) return false;
             if (mark) {
                 a.answer = QByteArray();
                 e.spoiled = true;
                 e.begun = -1;
+                if (i + 1 == e.asked.size() && a.pattern.shape.kind == ReplyKind::Marked &&
+                    a.pattern.shape.body) {
+                    e.cutAt = static_cast<int>(i);
+                    e.dueFrom = std::max(e.dueFrom, lastCameAt_);
+                    e.grewAt = lastCameAt_;
+                }
             }
             return true;
         }
         return false;
     };
     for (LedgerEntry& e : ledger_.owed()) cut(e, true);
-    std::erase_if(ledger_.owed(), [](const LedgerEntry& e) { return e.spoiled && e.complete(); });
+    // One cut where the rig may only have paused stays owed for its rest.
+    std::erase_if(ledger_.owed(),
+                  [](const LedgerEntry& e) { return e.spoiled && e.complete() && e.cutAt < 0; });
     const bool currentCut = current && cut(*current, false);
     pending_.clear();
     return currentCut;
@@ -303,6 +331,19 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
         });
     });
     for (auto it = owed.begin(); it != owed.end();) {
+        if (it->cutAt >= 0 && it->complete()) {
+            const Rest r = restOf(*it);
+            if (r == Rest::Coming) {
+                if (!look.came.isEmpty()) it->grewAt = look.now;
+                ++it;
+                continue;
+            }
+            LedgerEntry done = std::move(*it);
+            it = owed.erase(it);
+            // Its rest came: the rig is done with it, and begins on what waited behind it now.
+            if (r == Rest::Came) owedAnswered(std::move(done), look);
+            continue;
+        }
         takeNewer(*it, look.now);
         bool all = true, lost = false;
         qsizetype passedTo = 0;
@@ -380,7 +421,10 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
                 for (const Expected& b : current->asked) {
                     if (b.answer || samePattern(a.pattern, b.pattern)) continue;
                     const auto g = FindAnswer(b.pattern, pending_);
-                    if (g && g->at < f->at) lost = true;
+                    // A copy of an answer just taken shows nothing lost: the rig sends it again.
+                    if (g && g->at < f->at &&
+                        !recentlyTaken(pending_.mid(g->at, g->length), look.now))
+                        lost = true;
                 }
                 if (lost) break;
             }
@@ -429,6 +473,31 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
             ++it;
         }
     }
+}
+
+MarkedReader::Rest MarkedReader::restOf(const LedgerEntry& e) {
+    // The rest of a paused answer is the bytes up to its terminator, with no marker of its kind
+    // among them; a marker first is a new answer, and the rest is not coming.
+    const AnswerPattern& p = e.asked[static_cast<size_t>(e.cutAt)].pattern;
+    const QByteArrayView body(p.shape.body);
+    const qsizetype t = pending_.indexOf(body.back());
+    const qsizetype m = pending_.indexOf(p.marker);
+    if (m >= 0 && (t < 0 || m < t)) return Rest::None;
+    if (t < 0) return Rest::Coming;
+    // The bytes up to the terminator must be the tail of the answer's body.
+    const qsizetype r = t + 1;
+    if (r > body.size() || body.contains('+')) return Rest::None;
+    for (qsizetype j = 0; j + 1 < r; ++j) {
+        const char c = pending_[j];
+        const char want = body[body.size() - r + j];
+        const bool digit = c >= '0' && c <= '9';
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if ((want == 'D' && !digit) || (want == 'A' && !digit && !letter) ||
+            (want == '.' && c == body.back()))
+            return Rest::None;
+    }
+    erasePending(0, r);
+    return Rest::Came;
 }
 
 bool MarkedReader::mayAsk(const LineLook& look) {
@@ -1097,7 +1166,7 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
     // and may have lost its own reply to the owed one.
     const qsizetype taken = done.line.isEmpty() ? f.used - echo : f.used - done.line.size();
     into.line.remove(echo, std::max<qsizetype>(0, taken));
-    ledger_.taken(done, done.asked[0].pattern, look.now, true,
+    ledger_.taken(done, done.asked[0].pattern, look.now,
                   ledger_.precedesTune(done, done.asked[0], f.reply));
     noteTaken(f.reply, done, look);
     done.asked[0].answer = f.reply;

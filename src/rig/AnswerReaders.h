@@ -136,6 +136,10 @@ class MarkedReader final : public AnswerReader {
     bool dropAfterQuiet(qint64 now, LedgerEntry* current);
     void erasePending(qsizetype at, qsizetype length);
     void trim();
+    // The rest of an owed entry's answer that stopped part-way: taken off the line's front when
+    // it came.
+    enum class Rest { Coming, Came, None };
+    Rest restOf(const LedgerEntry& e);
     // Drops every byte no owed answer still coming needs.
     void keepOnlyBegun();
 

@@ -132,13 +132,10 @@ void RigLedger::busy(qint64 now) {
     if (current_) current_->dueFrom = std::max(current_->dueFrom, now);
 }
 
-void RigLedger::taken(LedgerEntry& by, const AnswerPattern& kind, qint64 now, bool progress,
-                      bool fromBeforeTune) {
+void RigLedger::taken(LedgerEntry& by, const AnswerPattern& kind, qint64 now, bool fromBeforeTune) {
     // The rig begins on the entry's next question once this answer is out.
-    if (progress) {
-        by.dueFrom = std::max(by.dueFrom, now);
-        by.grewAt = now;
-    }
+    by.dueFrom = std::max(by.dueFrom, now);
+    by.grewAt = now;
     auto shadow = [&](LedgerEntry& later) {
         if (later.askedAt < by.askedAt || &later == &by) return;
         later.dueFrom = std::max(later.dueFrom, now);

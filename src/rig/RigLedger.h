@@ -67,6 +67,11 @@ struct LedgerEntry {
     // it was cut, and belongs to a later query.
     int begun = -1;
     qsizetype begunAt = 0;
+    // A marked family: the question whose answer stopped part-way for longer than answers
+    // pause, where it was the exchange's last. The rig may only have paused: the rest, up to its
+    // terminator, may still come ahead of anything asked later, and the entry stays owed for it
+    // until it comes, a new answer comes instead, or its bound passes.
+    int cutAt = -1;
     // A fixed layout: a reply passed over as a copy of the last one. Where nothing else comes
     // within its wait it was this one's answer after all, from a rig quicker than it had been.
     QByteArray passedCopy;
@@ -122,12 +127,11 @@ class RigLedger {
     void busy(qint64 now);
 
     // An owed entry took an answer that came at `now`: the later entries asking the same kind
-    // may have lost theirs to it, and the rig begins on them no earlier than now.
-    // `progress`: the answer moves the entry on (not one taken in place of another of its kind).
-    // `fromBeforeTune`: the answer shows another frequency than the tune written since `by` was
-    // asked, so no entry asked after that tune brought it, and none such is shadowed.
-    void taken(LedgerEntry& by, const AnswerPattern& kind, qint64 now, bool progress = true,
-               bool fromBeforeTune = false);
+    // may have lost theirs to it, and the rig begins on them, and on the entry's next question,
+    // no earlier than now. `fromBeforeTune`: the answer shows another frequency than the tune
+    // written since `by` was asked, so no entry asked after that tune brought it, and none such
+    // is shadowed.
+    void taken(LedgerEntry& by, const AnswerPattern& kind, qint64 now, bool fromBeforeTune = false);
     // An owed entry has all its answers: read when it is of this side of the last command (the
     // rig was there after it was asked), dropped when it is from before a command. `latency`
     // tells the rig's speed only where no later question could have brought the answer.

@@ -677,6 +677,91 @@ TEST(RigLineScriptTest, NothingFromBeforeACommandIsHandedOnAfterIt) {
     }
 }
 
+// A report taken as an owed exchange's first answer, then the rig's own answer of that kind (of
+// one value, so the exchange reads it): a slow rig begins on the exchange's next question only
+// after its own, and the exchange is owed until the longest an answer takes from then, not from
+// the report.
+TEST(RigLineScriptTest, AnOwedExchangeCountsItsBoundFromTheNewerOfTwoAnswersOfAKind) {
+    LineScript s("Kenwood");
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    s.port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3');
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    auto looks = [&](qint64 ms) {
+        for (qint64 t = 0; t < ms; t += 50) {
+            s.clock.advance(50);
+            (void)s.line.mayAsk();
+        }
+    };
+    s.port().input = FakeRig::kenwoodFrequency(14030000);
+    looks(2000);
+    s.port().input = FakeRig::kenwoodFrequency(14030000);
+    looks(RigLine::kLongestWaitMs - 100);
+    s.port().input = FakeRig::kenwoodMode('3');
+    looks(50);
+    ASSERT_TRUE(s.line.takeReady(out));
+    EXPECT_NEAR(*out.reading.frequency, 14.03, 1e-4);
+}
+
+// An answer of another kind to the query in flight, come ahead of an owed exchange's answer,
+// shows that exchange lost; a copy of an answer just taken does not: the owed exchange takes its
+// answer behind it, and the query in flight waits for its own rather than reading the copy with
+// the owed exchange's answer.
+TEST(RigLineScriptTest, ACopyOfAnAnswerJustTakenShowsNoOwedExchangeLost) {
+    LineScript s("Kenwood");
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    s.port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3');
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    // The owed exchange's frequency, its copy, then its mode.
+    s.port().input = FakeRig::kenwoodFrequency(14025000);
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+    s.port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3');
+    (void)s.receive(out);  // the owed exchange's reading, handed on
+    s.port().input = FakeRig::kenwoodFrequency(7030000) + FakeRig::kenwoodMode('1');
+    ASSERT_TRUE(s.line.awaiting());
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+    EXPECT_NEAR(*out.reading.frequency, 7.03, 1e-4);
+}
+
+// A text answer that stops part-way for longer than answers pause may only have paused: its
+// exchange stays owed for the rest, so the query asked after it and given up on leaves the rig
+// owing two, and nothing more is asked until the rest comes. A new answer coming instead shows
+// it cut, and the next exchange reads it either way.
+TEST(RigLineScriptTest, AnAnswerPausedPastTheQuietTimeIsOwedUntilItsRestComes) {
+    for (const bool restComes : {true, false}) {
+        SCOPED_TRACE(restComes ? "the rig paused" : "the rig cut its answer");
+        LineScript s("Kenwood 2");
+        rig::LineReading out;
+        ASSERT_TRUE(s.ask("IF;"));
+        s.port().input = FakeRig::kenwoodStatus(14025000, '3', '0');
+        ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+        const QByteArray paused = FakeRig::kenwoodStatus(14025000, '3', '0');
+        ASSERT_TRUE(s.ask("IF;"));
+        s.port().input = paused.first(16);
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+        s.clock.advance(RigLine::kQuietMs);
+        ASSERT_TRUE(s.ask("IF;"));
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+        for (int i = 0; i < 10; ++i) EXPECT_FALSE(s.ask("IF;")) << "tick " << i;
+        if (restComes) s.port().input = paused.sliced(16);
+        s.port().input += FakeRig::kenwoodStatus(7030000, '2', '0');
+        bool read = false;
+        for (int i = 0; i < 10 && !read; ++i) {
+            (void)s.ask("IF;");
+            read = s.line.takeReady(out) ||
+                   (s.line.awaiting() && s.receive(out) == RigLine::Outcome::Read);
+        }
+        ASSERT_TRUE(read);
+        EXPECT_NEAR(*out.reading.frequency, 7.03, 1e-4);
+    }
+}
+
 // A line that brings bytes but no reading for longer than the backstop starts afresh, as a new
 // Test does: what it learnt of a slow rig goes with everything owed, and the rig, plainly there,
 // is never told silent meanwhile. Nothing short of that bound clears them.
