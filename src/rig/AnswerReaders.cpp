@@ -920,7 +920,10 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
     const qint64 now = look.now;
     LedgerEntry& e = *ledger_.current();
     if (!look.came.isEmpty()) {
-        if (e.silent()) e.firstAt = now;
+        if (e.silent()) {
+            e.firstAt = now;
+            e.firstAfter = look.arrivedAfter;
+        }
         e.line += look.came;
         e.grewAt = now;
         e.grewAfter = look.arrivedAfter;
