@@ -197,15 +197,8 @@ void RigLedger::dropEarlierEpochs() {
 
 bool RigLedger::holdsPoll() const {
     if (owed_.size() >= 2) return true;
-    // A tune written since a shadowed entry was asked tells the next answer from any it may
-    // still take: one showing the tune's frequency is the new query's, whatever is owed from
-    // before. Settling it first would only delay that answer.
-    const bool toldByTune =
-        tunedToMhz_ > 0 && !(lastReadMhz_ > 0 && sameFrequency(lastReadMhz_, tunedToMhz_));
-    return std::any_of(owed_.begin(), owed_.end(), [&](const LedgerEntry& e) {
-        return (e.shadowed && !(toldByTune && e.epoch != epoch_ && e.fixedLayout())) ||
-               e.passed;
-    });
+    return std::any_of(owed_.begin(), owed_.end(),
+                       [](const LedgerEntry& e) { return e.shadowed || e.passed; });
 }
 
 void RigLedger::clear() {

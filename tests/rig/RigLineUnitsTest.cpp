@@ -253,38 +253,6 @@ TEST(RigLedgerTest, AnAnswerShowingTheTunesFrequencyIsNoAnswerFromBeforeIt) {
     }
 }
 
-// A fixed layout's shadowed entry from before a tune to where the rig was not read holds the
-// poll no longer: the next reply showing the tune's frequency is the new query's.
-TEST(RigLedgerTest, AShadowedFixedEntryFromBeforeATuneHoldsNothing) {
-    const rig::RigModelRow* row = rig::FindRigModel(QStringLiteral("Yaesu"));
-    const Expected block{rig::PatternFor(row->frequencyReply, row->frequencyQuery.toLatin1()),
-                         row->frequencyDecoder, std::nullopt};
-    struct Row {
-        const char* what;
-        float tunedTo;  // 0: a command that sets no frequency
-        float readBefore;
-        bool holds;
-    };
-    const Row rows[] = {
-        {"a tune to a new frequency", 7.03f, 14.025f, false},
-        {"a mode command", 0, 14.025f, true},
-        {"a tune to where the rig was read", 7.03f, 7.03f, true},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.what);
-        RigLedger ledger;
-        ledger.read(r.readBefore);
-        LedgerEntry e;
-        e.asked.push_back(block);
-        ledger.asked(e);
-        ledger.giveUp();
-        ledger.owed().front().shadowed = true;
-        EXPECT_TRUE(ledger.holdsPoll());
-        ledger.commandWritten(r.tunedTo);
-        EXPECT_EQ(ledger.holdsPoll(), r.holds);
-    }
-}
-
 // The queue on its own: order, pauses counted from when the line was free, the drain, the cap,
 // and a failure.
 TEST(CommandQueueTest, CommandsGoInOrderAfterTheirPausesAndAFailureIsTold) {
