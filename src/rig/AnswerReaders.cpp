@@ -860,18 +860,26 @@ bool FixedReader::passRest(qint64 now, LedgerEntry& e, bool waitOver) {
     const qsizetype body = e.line.size() - echo;
     const int whole = length(e);
     if (whole <= 0 || body == 0) return false;
+    const auto prompt = timing_.promptWithin();
+    const qint64 began = e.firstAt - e.askedAt;
+    // Begun as soon after its query as the rig's replies begin: its own reply's head.
+    const bool soon = began <= std::max(restLatency_, prompt.value_or(0)) + kRestSlackMs;
     if (body == e.restToCome && now - e.grewAt >= kQuietMs) {
-        // The rest alone, then quiet: passed over, and how long the rig pauses learnt.
-        restCame(e.firstAt);
+        // The rest alone, then quiet: passed over, and how long the rig pauses learnt. Begun
+        // within a prompt rig's usual time of its query, it may as well be its own reply cut at
+        // that length: it reads nothing either way, but shows no pause.
+        if (prompt && began <= *prompt + kRestSlackMs) {
+            restToCome_ = 0;
+            restOfShort_ = false;
+            restAskedAt_ = 0;
+        } else {
+            restCame(e.firstAt);
+        }
         e.line.truncate(echo);
         e.restToCome = 0;
         return false;
     }
     if (body < whole) return false;
-    const auto prompt = timing_.promptWithin();
-    const qint64 began = e.firstAt - e.askedAt;
-    // Begun as soon after its query as the rig's replies begin: its own reply's head.
-    const bool soon = began <= std::max(restLatency_, prompt.value_or(0)) + kRestSlackMs;
     if (body > whole) {
         // Longer than one reply: unless it is a reply and its copies, the rest came first.
         if (find(e).state != FixedState::Whole) {
@@ -1179,7 +1187,10 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
     LedgerEntry& e = *ledger_.current();
     if (!look.came.isEmpty()) {
         restHolds_ = false;
-        if (e.silent()) e.firstAt = now;
+        if (e.silent()) {
+            e.firstAt = now;
+            e.firstAfter = look.arrivedAfter;
+        }
         e.line += look.came;
         e.grewAt = now;
         e.grewAfter = look.arrivedAfter;

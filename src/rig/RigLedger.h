@@ -62,6 +62,7 @@ struct LedgerEntry {
     QByteArray line;
     qsizetype restToCome = 0;
     qint64 firstAt = 0;  // when the first bytes beyond its echo came
+    qint64 firstAfter = 0;  // the look before that one: they came after it
     // A marked family, given up with an answer begun: which one, and where it stands in what
     // the line keeps. Its answer is that one completed, or none: a whole one further on means
     // it was cut, and belongs to a later query.

@@ -335,9 +335,13 @@ RigLine::Outcome RigLine::receive(LineReading& out) {
                 const bool held = done.grewAfter > 0 && done.grewAt < l.now;
                 const qint64 after = held ? done.grewAfter : l.arrivedAfter;
                 const qint64 seen = held ? done.grewAt : l.now;
+                // A fixed layout's reply tells when it began too: a long block on a slow line
+                // is whole long after a prompt rig began it.
+                std::optional<qint64> began;
+                if (done.firstAt > 0) began = std::max<qint64>(0, done.firstAfter - done.askedAt);
                 if (reader_->answeredClean())
                     timing_.answered(std::max<qint64>(0, after - done.askedAt),
-                                     seen - done.askedAt);
+                                     seen - done.askedAt, began);
                 reader_->readEnded(l.now, done, ReadEnd::Read);
                 ready_ = std::move(r);
                 earlier_ = std::move(older);

@@ -11,9 +11,10 @@ qint64 withRoom(qint64 latency) {
 }
 }  // namespace
 
-void RigTiming::record(qint64 latency, qint64 seenBy) {
+void RigTiming::record(qint64 latency, qint64 seenBy, qint64 began) {
     const auto at = static_cast<size_t>(recorded_ % static_cast<int>(recent_.size()));
     recent_[at] = latency;
+    began_[at] = std::min(latency, began);
     seen_[at] = std::max(latency, seenBy);
     ++recorded_;
 }
@@ -21,9 +22,8 @@ void RigTiming::record(qint64 latency, qint64 seenBy) {
 std::optional<qint64> RigTiming::promptWithin() const {
     if (recorded_ < kKnownAfter) return std::nullopt;
     const int n = std::min<int>(recorded_, static_cast<int>(recent_.size()));
-    const qint64 longest = *std::max_element(recent_.begin(), recent_.begin() + n);
-    if (longest > kPromptMs) return std::nullopt;
-    return longest;
+    if (*std::max_element(began_.begin(), began_.begin() + n) > kPromptMs) return std::nullopt;
+    return *std::max_element(recent_.begin(), recent_.begin() + n);
 }
 
 std::optional<qint64> RigTiming::promptSeenWithin() const {
@@ -39,8 +39,9 @@ std::optional<qint64> RigTiming::quickest() const {
     return *std::min_element(recent_.begin(), recent_.begin() + n);
 }
 
-void RigTiming::answered(qint64 latency, std::optional<qint64> seenBy) {
-    record(latency, seenBy.value_or(latency));
+void RigTiming::answered(qint64 latency, std::optional<qint64> seenBy,
+                         std::optional<qint64> began) {
+    record(latency, seenBy.value_or(latency), began.value_or(latency));
     // A rig that answers promptly again brings its wait back down, a quarter of the way at a
     // time, so one prompt answer among late ones does not cost the next late one.
     const qint64 target = std::clamp(withRoom(latency), kBaseWaitMs, kLongestWaitMs);
@@ -48,7 +49,7 @@ void RigTiming::answered(qint64 latency, std::optional<qint64> seenBy) {
 }
 
 void RigTiming::answeredLate(qint64 latency) {
-    record(latency, latency);
+    record(latency, latency, latency);
     waitMs_ = std::clamp(withRoom(latency), waitMs_, kLongestWaitMs);
 }
 

@@ -18,19 +18,22 @@ class RigTiming {
     static constexpr qint64 kBaseWaitMs = 1000;
     // The longest a slow rig's answers are waited for.
     static constexpr qint64 kLongestWaitMs = 3000;
-    // A rig whose answers take no longer than this is prompt.
+    // A rig whose answers begin no later than this is prompt: a long block's bytes on a slow
+    // line are the line's time, not the rig's.
     static constexpr qint64 kPromptMs = 500;
 
     qint64 waitMs() const { return waitMs_; }
 
     // An answer read as its own query's, `latency` after it was asked: it came after the line's
-    // look at that time, and was seen whole at the look `seenBy` after it was asked.
-    void answered(qint64 latency, std::optional<qint64> seenBy = std::nullopt);
+    // look at that time, and was seen whole at the look `seenBy` after it was asked. `began`:
+    // its first bytes came after the look at that time, where that is known.
+    void answered(qint64 latency, std::optional<qint64> seenBy = std::nullopt,
+                  std::optional<qint64> began = std::nullopt);
     // An answer taken as that of a query given up on, `latency` after that query was asked: the
     // rig answers, only later than it was waited for, and is waited for that long from now on.
     void answeredLate(qint64 latency);
 
-    // The longest of the rig's last few answers, where every one of them came within the
+    // The longest of the rig's last few answers, where every one of them began within the
     // prompt time: how long such a rig is waited for once the line shows its answer may have
     // gone to an earlier question. None while none is known, or any was slow, so a rig whose
     // answers alternate fast and slow is never taken for prompt. One answer is enough: a rig
@@ -58,11 +61,12 @@ class RigTiming {
   private:
     // How many of the last answers tell whether the rig is prompt.
     static constexpr int kKnownAfter = 1;
-    void record(qint64 latency, qint64 seenBy);
+    void record(qint64 latency, qint64 seenBy, qint64 began);
 
     qint64 waitMs_ = kBaseWaitMs;
     std::array<qint64, 8> recent_{};  // the last latencies, a ring
     std::array<qint64, 8> seen_{};    // when each was seen whole, the same ring
+    std::array<qint64, 8> began_{};   // when each began to come, the same ring
     int recorded_ = 0;
 };
 

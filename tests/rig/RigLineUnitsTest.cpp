@@ -33,11 +33,13 @@ using rig::RigLedger;
 using rig::RigLine;
 using rig::RigTiming;
 
-// Each row: answers in order (latency, late or not) and what the value says after them.
+// Each row: answers in order (latency, late or not, when it began where known) and what the
+// value says after them.
 TEST(RigTimingTest, TheWaitAndWhatTheRigShowedFollowItsAnswers) {
     struct Step {
         qint64 latency;
         bool late;
+        std::optional<qint64> began = std::nullopt;
     };
     struct Row {
         const char* what;
@@ -50,6 +52,11 @@ TEST(RigTimingTest, TheWaitAndWhatTheRigShowedFollowItsAnswers) {
         {"one prompt answer", {{60, false}}, 1000, 60},
         {"two prompt answers: the longer", {{60, false}, {120, false}}, 1000, 120},
         {"a clean slow answer keeps the base wait", {{800, false}}, 1000, std::nullopt},
+        {"a long block begun promptly and whole after the prompt time is a prompt rig's",
+         {{700, false, 60}},
+         1000,
+         700},
+        {"one begun after the prompt time is not", {{800, false, 600}}, 1000, std::nullopt},
         {"a late answer raises the wait", {{1500, true}}, 1975, std::nullopt},
         {"never past the longest wait", {{5000, true}}, 3000, std::nullopt},
         {"prompt answers bring it down a quarter at a time, a late one among the last keeps "
@@ -81,7 +88,8 @@ TEST(RigTimingTest, TheWaitAndWhatTheRigShowedFollowItsAnswers) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         RigTiming t;
-        for (const Step& s : r.steps) s.late ? t.answeredLate(s.latency) : t.answered(s.latency);
+        for (const Step& s : r.steps)
+            s.late ? t.answeredLate(s.latency) : t.answered(s.latency, std::nullopt, s.began);
         EXPECT_EQ(t.waitMs(), r.wait);
         EXPECT_EQ(t.promptWithin(), r.promptWithin);
         t.reset();
