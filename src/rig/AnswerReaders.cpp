@@ -601,15 +601,42 @@ void FixedReader::flushing(const LineLook& look) {
     while (lost-- > 0 && !ledger_.owed().empty()) ledger_.owed().pop_front();
 }
 
+std::optional<QByteArray> FixedReader::otherLength(const LedgerEntry& e,
+                                                   const QByteArray& line) const {
+    const int alt = e.asked[0].pattern.shape.altLength;
+    const qsizetype echo = !e.query.isEmpty() && line.startsWith(e.query) ? e.query.size() : 0;
+    if (alt <= 0 || length(e) == alt || line.size() - echo != alt) return std::nullopt;
+    const QByteArray block = line.mid(echo);
+    if (noRigSends(e, block)) return std::nullopt;
+    return block;
+}
+
 void FixedReader::dropCut(qint64 now) {
     // A reply begun that has stopped for longer than a reply pauses inside itself is taken as
     // cut: it reads nothing. Its rest may still come after the pause, ahead of the next reply,
     // and is looked for there.
-    std::erase_if(ledger_.owed(), [&](const LedgerEntry& e) {
-        if (!replyBegun(e) || now - e.grewAt < kQuietMs) return false;
+    auto& owed = ledger_.owed();
+    for (size_t i = 0; i < owed.size();) {
+        if (!replyBegun(owed[i]) || now - owed[i].grewAt < kQuietMs) {
+            ++i;
+            continue;
+        }
+        LedgerEntry e = std::move(owed[i]);
+        owed.erase(owed.begin() + static_cast<std::ptrdiff_t>(i));
         restMayCome(e);
-        return true;
-    });
+        if (const auto block = otherLength(e, e.line)) {
+            // A block of the model's other length that stopped there is this rig's block, as
+            // one read when its own query's wait runs out: the owed entry's reply, in its turn.
+            // Dropped as cut, every late reply of the rig would read nothing.
+            restOfShort_ = restToCome_ > 0;
+            learnt_ = static_cast<int>(block->size());
+            const LineLook at{now, e.grewAt, {}};
+            ledger_.taken(e, e.asked[0].pattern, now);
+            noteTaken(*block, e, at);
+            e.asked[0].answer = *block;
+            owedAnswered(std::move(e), at);
+        }
+    }
 }
 
 void FixedReader::restMayCome(const LedgerEntry& cut) {
@@ -858,6 +885,21 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
                 return false;
             }
         }
+        // Otherwise, once the line has stayed quiet on it, it is the owed entry's block, and
+        // the rig's length.
+        if (look.now - into.grewAt >= kQuietMs)
+            if (const auto block = otherLength(owed, probe.line)) {
+                f = {FixedState::Whole, *block, probe.line.size(), 0};
+                // Where it was the head of a longer block paused past the quiet time, the rest
+                // is looked for ahead of the next reply, as for a block read at its wait's end.
+                LedgerEntry head = owed;
+                head.line = probe.line;
+                head.grewAt = into.grewAt;
+                head.firstAt = into.firstAt;
+                restMayCome(head);
+                restOfShort_ = restToCome_ > 0;
+                learnt_ = alt;
+            }
     }
     if (f.state == FixedState::Never && owed.line.isEmpty() && length(owed) > 0 &&
         into.line.size() - echo == length(owed) + 1) {
