@@ -28,7 +28,15 @@ void AnswerReader::owedAnswered(LedgerEntry done, const LineLook& look) {
     // Where a later question of its kind was out, the answer may be that one's: it tells nothing
     // of the rig's speed.
     std::optional<qint64> took;
-    if (!ledger_.laterThan(done)) took = latency(look.arrivedAfter, done.askedAt);
+    const qint64 l = latency(look.arrivedAfter, done.askedAt);
+    if (!ledger_.laterThan(done))
+        took = l;
+    else if (done.fixedLayout() && done.epoch == ledger_.epoch() && !done.spoiled &&
+             timing_.slowest() && !timing_.promptWithin())
+        // A fixed layout's rig sends nothing unasked: one known to take its time more likely
+        // took that long than lost an answer. Waited for no longer, every answer of a rig slower
+        // than the wait would be given up and taken late, a question behind.
+        timing_.mayTake(l);
     ledger_.answered(std::move(done), look.now, timing_, took);
 }
 

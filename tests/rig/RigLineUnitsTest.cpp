@@ -385,6 +385,28 @@ TEST(RigLineScriptTest, AFixedLayoutRigLosingOneReplyIsReadAgainAtTheNextQuery) 
     }
 }
 
+// A rig known to take its time, whose answer comes past the wait while the next question is out:
+// taken by the exchange given up on, it raises the wait, so the rig's slow answers are not all
+// given up and taken a question behind.
+TEST(RigLineScriptTest, AFixedLayoutRigSlowerThanTheWaitRaisesIt) {
+    LineScript s("Yaesu");
+    const QByteArray q = QByteArray::fromHex("0000000003");
+    s.clock.advance(RigLine::kQuietMs);
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask(q));
+    for (int i = 0; i < 12; ++i) ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+    s.port().input = rigbytes::yaesuFrequencyMode(14025000, 0x02);
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    ASSERT_TRUE(s.ask(q));
+    const qint64 slowAskedAt = s.clock.tickMs();
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    ASSERT_TRUE(s.ask(q));
+    for (int i = 0; i < 8; ++i) ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+    s.port().input = rigbytes::yaesuFrequencyMode(14025000, 0x02);
+    (void)s.receive(out);
+    EXPECT_GT(s.line.waitMs(), s.clock.tickMs() - slowAskedAt);
+}
+
 // A rig that stops answering is told once, the longest wait and a second after the first question
 // nothing came for; any byte on the line (even one no answer claims) puts that off, and a silence
 // after it is told again.
