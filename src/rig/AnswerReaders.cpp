@@ -959,6 +959,9 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
     // and may have lost its own reply to the owed one.
     const qsizetype taken = done.line.isEmpty() ? f.used - echo : f.used - done.line.size();
     into.line.remove(echo, std::max<qsizetype>(0, taken));
+    // A whole copy of it in the same look may have been this query's own reply, the rig where
+    // it was: where nothing else comes in this query's wait, it is read as that.
+    if (f.copied >= f.reply.size() && into.passedCopy.isEmpty()) into.passedCopy = f.reply;
     ledger_.taken(done, done.asked[0].pattern, look.now);
     noteTaken(f.reply, done, look);
     done.asked[0].answer = f.reply;
@@ -1016,8 +1019,11 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
     Found f = find(e);
     // Its reply went to an earlier question, shown by a prompt rig's silence: it ends now.
     const bool cut = RigLedger::settled(e, now, timing_.promptSeenWithin());
+    // Only where the rig's last answers all came within the wait: a rig slower than that may
+    // still send the query's own, and the copy shows where it was before.
+    const auto slowest = timing_.slowest();
     if (waitOver && !cut && f.state == FixedState::Short && !e.passedCopy.isEmpty() &&
-        e.line.size() == echoOf(e))
+        e.line.size() == echoOf(e) && slowest && *slowest < timing_.waitMs())
         f = {FixedState::Whole, e.passedCopy, 0, 0};
     // A reply followed by part of a copy: read once the copy is whole; a line that fell quiet
     // on it instead held garbage.
@@ -1093,6 +1099,7 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         if (e.shadowed && takenAt_ > e.askedAt && f.reply == takenReply_ &&
             now - takenAt_ <= kCopyMs && soonest && 2 * since < *soonest && !waitOver) {
             copyLagMs_ = std::max(copyLagMs_, now - takenAt_);
+            e.passedCopy = f.reply;
             e.line.truncate(echo);
             return LineOutcome::Waiting;
         }

@@ -407,6 +407,27 @@ TEST(RigLineScriptTest, AFixedLayoutRigSlowerThanTheWaitRaisesIt) {
     EXPECT_GT(s.line.waitMs(), s.clock.tickMs() - slowAskedAt);
 }
 
+// A rig known to answer within the wait sends an owed reply and then the next query's, the same
+// where it has not moved, in one look: the second is no copy to drop but that query's own.
+TEST(RigLineScriptTest, AFixedLayoutReplyBehindAnOwedOneInOneLookIsReadAsItsQuerys) {
+    LineScript s("Yaesu");
+    const QByteArray q = QByteArray::fromHex("0000000003");
+    const QByteArray reply = rigbytes::yaesuFrequencyMode(14025000, 0x02);
+    s.clock.advance(RigLine::kQuietMs);
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask(q));
+    for (int i = 0; i < 12; ++i) ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+    s.port().input = reply;
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    ASSERT_TRUE(s.ask(q));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    ASSERT_TRUE(s.ask(q));
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+    s.port().input = reply + reply;
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    EXPECT_EQ(s.settle(out), RigLine::Outcome::Read);
+}
+
 // A rig that stops answering is told once, the longest wait and a second after the first question
 // nothing came for; any byte on the line (even one no answer claims) puts that off, and a silence
 // after it is told again.
