@@ -28,7 +28,15 @@ void AnswerReader::owedAnswered(LedgerEntry done, const LineLook& look) {
     // Where a later question of its kind was out, the answer may be that one's: it tells nothing
     // of the rig's speed.
     std::optional<qint64> took;
-    if (!ledger_.laterThan(done)) took = latency(look.arrivedAfter, done.askedAt);
+    const qint64 l = latency(look.arrivedAfter, done.askedAt);
+    if (!ledger_.laterThan(done))
+        took = l;
+    else if (done.fixedLayout() && done.epoch == ledger_.epoch() && !done.spoiled &&
+             timing_.slowest() && !timing_.promptWithin())
+        // A fixed layout's rig sends nothing unasked: one known to take its time more likely
+        // took that long than lost an answer. Waited for no longer, every answer of a rig slower
+        // than the wait would be given up and taken late, a question behind.
+        timing_.mayTake(l);
     ledger_.answered(std::move(done), look.now, timing_, took);
 }
 
@@ -812,18 +820,46 @@ void FixedReader::flushing(const LineLook& look) {
     while (lost-- > 0 && !ledger_.owed().empty()) ledger_.owed().pop_front();
 }
 
+std::optional<QByteArray> FixedReader::otherLength(const LedgerEntry& e,
+                                                   const QByteArray& line) const {
+    const int alt = e.asked[0].pattern.shape.altLength;
+    const qsizetype echo = !e.query.isEmpty() && line.startsWith(e.query) ? e.query.size() : 0;
+    if (alt <= 0 || length(e) == alt || line.size() - echo != alt) return std::nullopt;
+    const QByteArray block = line.mid(echo);
+    if (noRigSends(e, block)) return std::nullopt;
+    return block;
+}
+
 void FixedReader::dropCut(qint64 now) {
     // A reply begun that has stopped for longer than a reply pauses inside itself is taken as
     // cut: it reads nothing. Its rest may still come after the pause, ahead of the next reply,
     // and is looked for there.
-    std::erase_if(ledger_.owed(), [&](const LedgerEntry& e) {
-        if (!replyBegun(e) || now - e.grewAt < kQuietMs) return false;
+    auto& owed = ledger_.owed();
+    for (size_t i = 0; i < owed.size();) {
+        if (!replyBegun(owed[i]) || now - owed[i].grewAt < kQuietMs) {
+            ++i;
+            continue;
+        }
+        LedgerEntry e = std::move(owed[i]);
+        owed.erase(owed.begin() + static_cast<std::ptrdiff_t>(i));
         restMayCome(e);
-        // Where it only paused, its rest comes within a prompt rig's time of these bytes.
-        restHolds_ = restToCome_ > 0;
-        restHoldUntil_ = e.grewAt + RigTiming::kPromptMs;
-        return true;
-    });
+        if (const auto block = otherLength(e, e.line)) {
+            // A block of the model's other length that stopped there is this rig's block, as
+            // one read when its own query's wait runs out: the owed entry's reply, in its turn.
+            // Dropped as cut, every late reply of the rig would read nothing.
+            restOfShort_ = restToCome_ > 0;
+            learnt_ = static_cast<int>(block->size());
+            const LineLook at{now, e.grewAt, {}};
+            ledger_.taken(e, e.asked[0].pattern, now);
+            noteTaken(*block, e, at);
+            e.asked[0].answer = *block;
+            owedAnswered(std::move(e), at);
+        } else {
+            // Where it only paused, its rest comes within a prompt rig's time of these bytes.
+            restHolds_ = restToCome_ > 0;
+            restHoldUntil_ = e.grewAt + RigTiming::kPromptMs;
+        }
+    }
 }
 
 void FixedReader::restMayCome(const LedgerEntry& cut) {
@@ -1123,6 +1159,21 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
                 return false;
             }
         }
+        // Otherwise, once the line has stayed quiet on it, it is the owed entry's block, and
+        // the rig's length.
+        if (look.now - into.grewAt >= kQuietMs)
+            if (const auto block = otherLength(owed, probe.line)) {
+                f = {FixedState::Whole, *block, probe.line.size(), 0};
+                // Where it was the head of a longer block paused past the quiet time, the rest
+                // is looked for ahead of the next reply, as for a block read at its wait's end.
+                LedgerEntry head = owed;
+                head.line = probe.line;
+                head.grewAt = into.grewAt;
+                head.firstAt = into.firstAt;
+                restMayCome(head);
+                restOfShort_ = restToCome_ > 0;
+                learnt_ = alt;
+            }
     }
     if (f.state == FixedState::Never && owed.line.isEmpty() && length(owed) > 0 &&
         into.line.size() - echo == length(owed) + 1) {
@@ -1174,6 +1225,9 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
     // and may have lost its own reply to the owed one.
     const qsizetype taken = done.line.isEmpty() ? f.used - echo : f.used - done.line.size();
     into.line.remove(echo, std::max<qsizetype>(0, taken));
+    // A whole copy of it in the same look may have been this query's own reply, the rig where
+    // it was: where nothing else comes in this query's wait, it is read as that.
+    if (f.copied >= f.reply.size() && into.passedCopy.isEmpty()) into.passedCopy = f.reply;
     ledger_.taken(done, done.asked[0].pattern, look.now,
                   ledger_.precedesTune(done, done.asked[0], f.reply));
     noteTaken(f.reply, done, look);
@@ -1237,12 +1291,16 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
     // Its reply went to an earlier question, shown by a prompt rig's silence: it ends now.
     const bool cut = RigLedger::settled(e, now, timing_.promptSeenWithin());
     // A reply passed over as a copy was this query's own where nothing else has begun by the
-    // time a prompt rig's answers are in, or by the end of the wait.
+    // time a prompt rig's answers are in, or by the end of the wait; only where the rig's last
+    // answers all came within the wait: a rig slower than that may still send the query's own,
+    // and the copy shows where it was before.
     const auto promptSeen = timing_.promptSeenWithin();
     const bool ownTimeOver =
         promptSeen && now >= e.askedAt + *promptSeen + RigLedger::kLookSlackMs;
+    const auto slowest = timing_.slowest();
     if ((waitOver || ownTimeOver) && !cut && f.state == FixedState::Short &&
-        !e.passedCopy.isEmpty() && e.line.size() == echoOf(e))
+        !e.passedCopy.isEmpty() && e.line.size() == echoOf(e) && slowest &&
+        *slowest < timing_.waitMs())
         f = {FixedState::Whole, e.passedCopy, 0, 0};
     // A reply followed by part of a copy: read once the copy is whole; a line that fell quiet
     // on it instead held garbage.
@@ -1321,6 +1379,7 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         if (e.shadowed && takenAt_ > e.askedAt && f.reply == takenReply_ &&
             now - takenAt_ <= kCopyMs && soonest && 2 * since < *soonest && !waitOver) {
             copyLagMs_ = std::max(copyLagMs_, now - takenAt_);
+            e.passedCopy = f.reply;
             e.line.truncate(echo);
             return LineOutcome::Waiting;
         }

@@ -217,6 +217,9 @@ class FixedReader final : public AnswerReader {
         qsizetype copied = 0;  // bytes of copies after the reply
     };
     Found find(const LedgerEntry& e) const;
+    // The block `line` holds where it is exactly the model's other length (not yet learnt for
+    // the rig) past `e`'s echo, of values a rig sends.
+    std::optional<QByteArray> otherLength(const LedgerEntry& e, const QByteArray& line) const;
     int length(const LedgerEntry& e) const;
     void settle(qint64 now, qint64 waitUntil, qint64 lastByteAt);
     void feedOwed(qint64 now, const LineLook& look);

@@ -39,6 +39,12 @@ std::optional<qint64> RigTiming::quickest() const {
     return *std::min_element(recent_.begin(), recent_.begin() + n);
 }
 
+std::optional<qint64> RigTiming::slowest() const {
+    if (recorded_ == 0) return std::nullopt;
+    const int n = std::min<int>(recorded_, static_cast<int>(recent_.size()));
+    return *std::max_element(recent_.begin(), recent_.begin() + n);
+}
+
 void RigTiming::answered(qint64 latency, std::optional<qint64> seenBy,
                          std::optional<qint64> began) {
     record(latency, seenBy.value_or(latency), began.value_or(latency));
@@ -46,6 +52,10 @@ void RigTiming::answered(qint64 latency, std::optional<qint64> seenBy,
     // time, so one prompt answer among late ones does not cost the next late one.
     const qint64 target = std::clamp(withRoom(latency), kBaseWaitMs, kLongestWaitMs);
     if (target < waitMs_) waitMs_ -= (waitMs_ - target + 3) / 4;
+}
+
+void RigTiming::mayTake(qint64 latency) {
+    waitMs_ = std::clamp(withRoom(latency), waitMs_, kLongestWaitMs);
 }
 
 void RigTiming::answeredLate(qint64 latency) {

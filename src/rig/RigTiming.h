@@ -32,6 +32,10 @@ class RigTiming {
     // An answer taken as that of a query given up on, `latency` after that query was asked: the
     // rig answers, only later than it was waited for, and is waited for that long from now on.
     void answeredLate(qint64 latency);
+    // An answer taken as that of a query given up on, where a later query was out that may have
+    // brought it: the rig may take `latency`, and is waited for that long, but nothing is
+    // recorded of its speed.
+    void mayTake(qint64 latency);
 
     // The longest of the rig's last few answers, where every one of them began within the
     // prompt time: how long such a rig is waited for once the line shows its answer may have
@@ -48,6 +52,8 @@ class RigTiming {
     std::optional<qint64> promptSeenWithin() const;
     // The quickest of the rig's last answers; none while none is known.
     std::optional<qint64> quickest() const;
+    // The slowest of them; none while none is known.
+    std::optional<qint64> slowest() const;
 
     // The wait starts again from the base (Test, a model change, End Test); how prompt the
     // rig's answers were is kept.

@@ -363,6 +363,16 @@ std::vector<Scenario> fixedRows() {
         row("KenwoodOneAtATime" + std::to_string(delay) + "ForTwoMinutesMovedHalfWay", "Kenwood", b,
             {dial(60000, 7.03, "CW")}, 120000);
     }
+    // A 990 whose ROM sends 16-byte blocks, answering past the wait: its first blocks come to
+    // questions already given up, and are read there, once each stops.
+    for (const bool pipelined : {false, true}) {
+        b = {};
+        b.blockLength = 16;
+        b.pipelined = pipelined;
+        b.delaysMs = {2000};
+        row(std::string("990ShortBlocks2000Late") + (pipelined ? "Pipelined" : "OneAtATime"),
+            "Yaesu 990", b, {spot(3000, 7.025), dial(9000, 14.2, "USB")}, 16000);
+    }
     b = {};
     b.rules = {{K::Late, 0, 20000, W::Mode, 1500, 100}};
     row("KenwoodModeAnswer1500Late", "Kenwood", b, {dial(3000, 7.25, "LSB")});

@@ -274,7 +274,7 @@ TEST(RigLedgerTest, AnAnswerShowingTheTunesFrequencyIsNoAnswerFromBeforeIt) {
         LedgerEntry later = e;
         later.askedAt = 1000;
         ledger.asked(later);
-        ledger.taken(ledger.owed().front(), fa.pattern, 1050, true, precedes);
+        ledger.taken(ledger.owed().front(), fa.pattern, 1050, precedes);
         EXPECT_EQ(ledger.current()->shadowed, !r.precedes);
     }
 }
@@ -506,6 +506,49 @@ TEST(RigLineScriptTest, AFixedReplyTakenAsCutHoldsThePollWhileAnotherIsOwed) {
         else
             EXPECT_LT(after, rig::RigTiming::kPromptMs);
     }
+}
+
+// A rig known to take its time, whose answer comes past the wait while the next question is out:
+// taken by the exchange given up on, it raises the wait, so the rig's slow answers are not all
+// given up and taken a question behind.
+TEST(RigLineScriptTest, AFixedLayoutRigSlowerThanTheWaitRaisesIt) {
+    LineScript s("Yaesu");
+    const QByteArray q = QByteArray::fromHex("0000000003");
+    s.clock.advance(RigLine::kQuietMs);
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask(q));
+    for (int i = 0; i < 12; ++i) ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+    s.port().input = rigbytes::yaesuFrequencyMode(14025000, 0x02);
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    ASSERT_TRUE(s.ask(q));
+    const qint64 slowAskedAt = s.clock.tickMs();
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    ASSERT_TRUE(s.ask(q));
+    for (int i = 0; i < 8; ++i) ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+    s.port().input = rigbytes::yaesuFrequencyMode(14025000, 0x02);
+    (void)s.receive(out);
+    EXPECT_GT(s.line.waitMs(), s.clock.tickMs() - slowAskedAt);
+}
+
+// A rig known to answer within the wait sends an owed reply and then the next query's, the same
+// where it has not moved, in one look: the second is no copy to drop but that query's own.
+TEST(RigLineScriptTest, AFixedLayoutReplyBehindAnOwedOneInOneLookIsReadAsItsQuerys) {
+    LineScript s("Yaesu");
+    const QByteArray q = QByteArray::fromHex("0000000003");
+    const QByteArray reply = rigbytes::yaesuFrequencyMode(14025000, 0x02);
+    s.clock.advance(RigLine::kQuietMs);
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask(q));
+    for (int i = 0; i < 12; ++i) ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+    s.port().input = reply;
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    ASSERT_TRUE(s.ask(q));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    ASSERT_TRUE(s.ask(q));
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+    s.port().input = reply + reply;
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    EXPECT_EQ(s.settle(out), RigLine::Outcome::Read);
 }
 
 // A rig that stops answering is told once, the longest wait and a second after the first question
