@@ -24,6 +24,16 @@ qint64 latency(qint64 arrivedAfter, qint64 askedAt) {
 
 }  // namespace
 
+bool AnswerReader::laterCouldBring(const LedgerEntry& done, const LineLook& look) const {
+    // The question asked next after it is the one whose answer would come first.
+    std::optional<qint64> next;
+    for (const LedgerEntry& o : ledger_.owed())
+        if (o.askedAt > done.askedAt && (!next || o.askedAt < *next)) next = o.askedAt;
+    if (!next && ledger_.current()) next = ledger_.current()->askedAt;
+    const auto quickest = timing_.quickest();
+    return !next || !quickest || latency(look.arrivedAfter, *next) >= *quickest;
+}
+
 void AnswerReader::owedAnswered(LedgerEntry done, const LineLook& look) {
     // Where a later question of its kind was out, the answer may be that one's: it tells nothing
     // of the rig's speed.
@@ -32,10 +42,12 @@ void AnswerReader::owedAnswered(LedgerEntry done, const LineLook& look) {
     if (!ledger_.laterThan(done))
         took = l;
     else if (done.fixedLayout() && done.epoch == ledger_.epoch() && !done.spoiled &&
-             timing_.slowest() && !timing_.promptWithin())
-        // A fixed layout's rig sends nothing unasked: one known to take its time more likely
-        // took that long than lost an answer. Waited for no longer, every answer of a rig slower
-        // than the wait would be given up and taken late, a question behind.
+             timing_.slowest() && !timing_.promptWithin() && !laterCouldBring(done, look))
+        // A fixed layout's rig sends nothing unasked: one known to take its time, whose answer
+        // came sooner after the next question than the rig ever answered, took that long rather
+        // than lost an answer. Waited for no longer, every answer of a rig slower than the wait
+        // would be given up and taken late, a question behind. Where the next question could
+        // have brought it, nothing tells which, and the wait stays.
         timing_.mayTake(l);
     ledger_.answered(std::move(done), look.now, timing_, took);
 }

@@ -94,6 +94,9 @@ class AnswerReader {
     virtual void flushing(const LineLook& look) { (void)mayAsk(look); }
 
   protected:
+    // Whether the question asked next after `done` could have brought the answer `done` took:
+    // it came no sooner after that one than the rig has ever answered.
+    bool laterCouldBring(const LedgerEntry& done, const LineLook& look) const;
     // An owed entry has all its answers, come at this look: the ledger reads or drops it.
     void owedAnswered(LedgerEntry done, const LineLook& look);
 
