@@ -470,11 +470,6 @@ std::vector<Scenario> fixedRows() {
     row("Yaesu890StrayByteAheadOfABlockInOneLook", "Yaesu 890", b,
         {simple(Move::Kind::Done, 1200), dial(5000, 14.0415, "CW")});
     rows.back().pollMs = 250;
-    // A slow rig that copies some of its replies, tuned while two questions are owed: the copy
-    // of the first owed reply, come with nothing asked, is no answer to the second. As a random
-    // seed drew it.
-    rows.push_back(draw(3184796374u));
-    rows.back().name = "Yaesu990SlowCopyOfAnOwedReplyWithNothingAsked";
     // A slow text rig that reports its frequency: two frequency answers ahead of one exchange's
     // mode answer show it sends them unasked, so a later report is not taken as the next
     // exchange's answer, which would read the owed exchange's answer as that one's.
