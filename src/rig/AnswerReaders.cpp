@@ -1002,19 +1002,6 @@ void FixedReader::feedOwed(qint64 now, const LineLook& look) {
             ledger_.busy(now);
             return;
         }
-        const auto soonest = soonestAnswer();
-        if (f.reply == takenReply_ && now - takenAt_ <= kCopyMs && soonest &&
-            2 * (now - late.askedAt) < *soonest) {
-            // The reply an owed entry just took, again within a copy's time of it, where the rig
-            // has never answered as soon after a question as this one was asked: the rig's copy
-            // of that reply. Taken as this entry's, its own reply would be read as the next
-            // query's, from before whatever was written since.
-            copyLagMs_ = std::max(copyLagMs_, now - takenAt_);
-            came = late.line.mid(f.used);
-            late.line.clear();
-            ledger_.busy(now);
-            continue;
-        }
         LedgerEntry done = std::move(late);
         ledger_.owed().pop_front();
         // All of it has come: the line is clear once it has been quiet.
