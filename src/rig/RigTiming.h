@@ -70,9 +70,13 @@ class RigTiming {
     void record(qint64 latency, qint64 seenBy, qint64 began);
 
     qint64 waitMs_ = kBaseWaitMs;
-    std::array<qint64, 8> recent_{};  // the last latencies, a ring
-    std::array<qint64, 8> seen_{};    // when each was seen whole, the same ring
-    std::array<qint64, 8> began_{};   // when each began to come, the same ring
+    // The last four latencies, a ring: enough that a rig whose answers take turns fast and slow
+    // always shows a slow one, few enough that one late answer stops marking a rig slow once
+    // it has answered promptly four times since (held to the bound meanwhile, every exchange a
+    // late answer shadows costs the longest answer time).
+    std::array<qint64, 4> recent_{};
+    std::array<qint64, 4> seen_{};   // when each was seen whole, the same ring
+    std::array<qint64, 4> began_{};  // when each began to come, the same ring
     int recorded_ = 0;
 };
 
