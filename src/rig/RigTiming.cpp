@@ -21,7 +21,7 @@ void RigTiming::record(qint64 latency, qint64 seenBy, qint64 began) {
 
 std::optional<qint64> RigTiming::promptWithin() const {
     if (recorded_ < kKnownAfter) return std::nullopt;
-    const int n = std::min<int>(recorded_, static_cast<int>(recent_.size()));
+    const int n = known();
     if (*std::max_element(began_.begin(), began_.begin() + n) > kPromptMs) return std::nullopt;
     return *std::max_element(recent_.begin(), recent_.begin() + n);
 }
@@ -29,19 +29,19 @@ std::optional<qint64> RigTiming::promptWithin() const {
 std::optional<qint64> RigTiming::promptSeenWithin() const {
     const auto prompt = promptWithin();
     if (!prompt) return std::nullopt;
-    const int n = std::min<int>(recorded_, static_cast<int>(seen_.size()));
+    const int n = known();
     return std::min(*std::max_element(seen_.begin(), seen_.begin() + n), *prompt + kTickMs);
 }
 
 std::optional<qint64> RigTiming::quickest() const {
     if (recorded_ == 0) return std::nullopt;
-    const int n = std::min<int>(recorded_, static_cast<int>(recent_.size()));
+    const int n = known();
     return *std::min_element(recent_.begin(), recent_.begin() + n);
 }
 
 std::optional<qint64> RigTiming::slowest() const {
     if (recorded_ == 0) return std::nullopt;
-    const int n = std::min<int>(recorded_, static_cast<int>(recent_.size()));
+    const int n = known();
     return *std::max_element(recent_.begin(), recent_.begin() + n);
 }
 
@@ -60,7 +60,7 @@ void RigTiming::mayTake(qint64 latency) {
 
 void RigTiming::answeredLate(qint64 latency) {
     record(latency, latency, latency);
-    waitMs_ = std::clamp(withRoom(latency), waitMs_, kLongestWaitMs);
+    mayTake(latency);
 }
 
 }  // namespace qf::rig

@@ -6,6 +6,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -68,6 +69,8 @@ class RigTiming {
     // How many of the last answers tell whether the rig is prompt.
     static constexpr int kKnownAfter = 1;
     void record(qint64 latency, qint64 seenBy, qint64 began);
+    // How many of the rings' entries hold answers.
+    int known() const { return std::min<int>(recorded_, static_cast<int>(recent_.size())); }
 
     qint64 waitMs_ = kBaseWaitMs;
     // The last four latencies, a ring: enough that a rig whose answers take turns fast and slow

@@ -417,24 +417,30 @@ class LineScript {
     RigLine line{port_, clock};
 };
 
+// The five-byte Yaesu asked its status, on a line quiet from the start.
+class YaesuScript : public LineScript {
+  public:
+    YaesuScript() : LineScript("Yaesu") { clock.advance(RigLine::kQuietMs); }
+    using LineScript::ask;
+    bool ask() { return ask(QByteArray::fromHex("0000000003")); }
+};
+
 // A fixed-layout rig's clean replies make it known prompt, so one reply lost costs one poll:
 // the reply to the next query is that query's own, read at once.
 TEST(RigLineScriptTest, AFixedLayoutRigLosingOneReplyIsReadAgainAtTheNextQuery) {
     for (const bool lostFirst : {false, true}) {
         SCOPED_TRACE(lostFirst ? "the first reply after Test lost" : "lost after five clean");
-        LineScript s("Yaesu");
-        const QByteArray q = QByteArray::fromHex("0000000003");
-        s.clock.advance(RigLine::kQuietMs);
+        YaesuScript s;
         rig::LineReading out;
         for (int i = 0; i < (lostFirst ? 0 : 5); ++i) {
-            ASSERT_TRUE(s.ask(q));
+            ASSERT_TRUE(s.ask());
             s.port().input = rigbytes::yaesuFrequencyMode(14025000, 0x02);
             ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
         }
-        ASSERT_TRUE(s.ask(q));
+        ASSERT_TRUE(s.ask());
         const qint64 lostAt = s.clock.tickMs();
         ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
-        ASSERT_TRUE(s.ask(q));
+        ASSERT_TRUE(s.ask());
         s.port().input = rigbytes::yaesuFrequencyMode(7030000, 0x01);
         ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
         EXPECT_NEAR(*out.reading.frequency, 7.03, 1e-4);
@@ -456,16 +462,14 @@ TEST(RigLineScriptTest, AFixedLayoutCopySoonerThanTheRigAnswersIsPassedOver) {
     for (const Row& row : {Row{"its own reply follows", true, 7.03},
                            Row{"nothing follows", false, 14.025}}) {
         SCOPED_TRACE(row.name);
-        LineScript s("Yaesu");
-        const QByteArray q = QByteArray::fromHex("0000000003");
-        s.clock.advance(RigLine::kQuietMs);
+        YaesuScript s;
         rig::LineReading out;
-        ASSERT_TRUE(s.ask(q));
+        ASSERT_TRUE(s.ask());
         ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
         ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
         s.port().input = rigbytes::yaesuFrequencyMode(14025000, 0x02);
         ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
-        ASSERT_TRUE(s.ask(q));
+        ASSERT_TRUE(s.ask());
         const qint64 askedAt = s.clock.tickMs();
         s.port().input = rigbytes::yaesuFrequencyMode(14025000, 0x02);
         ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
@@ -483,18 +487,16 @@ TEST(RigLineScriptTest, AFixedLayoutCopySoonerThanTheRigAnswersIsPassedOver) {
 TEST(RigLineScriptTest, AFixedReplyTakenAsCutHoldsThePollWhileAnotherIsOwed) {
     for (const bool owedBehind : {true, false}) {
         SCOPED_TRACE(owedBehind ? "another exchange owed behind it" : "none behind it");
-        LineScript s("Yaesu");
-        const QByteArray q = QByteArray::fromHex("0000000003");
-        s.clock.advance(RigLine::kQuietMs);
+        YaesuScript s;
         rig::LineReading out;
         for (int i = 0; i < (owedBehind ? 2 : 1); ++i) {
-            ASSERT_TRUE(s.ask(q));
+            ASSERT_TRUE(s.ask());
             ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
         }
         s.port().input = rigbytes::yaesuFrequencyMode(14025000, 0x02).left(2);
         const qint64 cameAt = s.clock.tickMs() + 50;
         bool asked = false;
-        for (int tick = 0; tick < 40 && !asked; ++tick) asked = s.ask(q);
+        for (int tick = 0; tick < 40 && !asked; ++tick) asked = s.ask();
         ASSERT_TRUE(asked);
         const qint64 after = s.clock.tickMs() - cameAt;
         if (owedBehind)
@@ -508,18 +510,16 @@ TEST(RigLineScriptTest, AFixedReplyTakenAsCutHoldsThePollWhileAnotherIsOwed) {
 // taken by the exchange given up on, it raises the wait, so the rig's slow answers are not all
 // given up and taken a question behind.
 TEST(RigLineScriptTest, AFixedLayoutRigSlowerThanTheWaitRaisesIt) {
-    LineScript s("Yaesu");
-    const QByteArray q = QByteArray::fromHex("0000000003");
-    s.clock.advance(RigLine::kQuietMs);
+    YaesuScript s;
     rig::LineReading out;
-    ASSERT_TRUE(s.ask(q));
+    ASSERT_TRUE(s.ask());
     for (int i = 0; i < 12; ++i) ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
     s.port().input = rigbytes::yaesuFrequencyMode(14025000, 0x02);
     ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
-    ASSERT_TRUE(s.ask(q));
+    ASSERT_TRUE(s.ask());
     const qint64 slowAskedAt = s.clock.tickMs();
     ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
-    ASSERT_TRUE(s.ask(q));
+    ASSERT_TRUE(s.ask());
     for (int i = 0; i < 8; ++i) ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
     s.port().input = rigbytes::yaesuFrequencyMode(14025000, 0x02);
     (void)s.receive(out);
@@ -529,18 +529,16 @@ TEST(RigLineScriptTest, AFixedLayoutRigSlowerThanTheWaitRaisesIt) {
 // A rig known to answer within the wait sends an owed reply and then the next query's, the same
 // where it has not moved, in one look: the second is no copy to drop but that query's own.
 TEST(RigLineScriptTest, AFixedLayoutReplyBehindAnOwedOneInOneLookIsReadAsItsQuerys) {
-    LineScript s("Yaesu");
-    const QByteArray q = QByteArray::fromHex("0000000003");
+    YaesuScript s;
     const QByteArray reply = rigbytes::yaesuFrequencyMode(14025000, 0x02);
-    s.clock.advance(RigLine::kQuietMs);
     rig::LineReading out;
-    ASSERT_TRUE(s.ask(q));
+    ASSERT_TRUE(s.ask());
     for (int i = 0; i < 12; ++i) ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
     s.port().input = reply;
     ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
-    ASSERT_TRUE(s.ask(q));
+    ASSERT_TRUE(s.ask());
     ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
-    ASSERT_TRUE(s.ask(q));
+    ASSERT_TRUE(s.ask());
     for (int i = 0; i < 4; ++i) ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
     s.port().input = reply + reply;
     ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
