@@ -94,7 +94,7 @@ bool RigLedger::settled(const LedgerEntry& e, qint64 now, std::optional<qint64> 
     return e.passed && promptMs && e.begun < 0 && now >= e.dueFrom + *promptMs + kLookSlackMs;
 }
 
-int RigLedger::expire(qint64 now, std::optional<qint64> promptMs) {
+int RigLedger::expire(qint64 now, std::optional<qint64> promptMs, bool cameNow) {
     int ended = 0;
     bool atWork = false;
     for (auto it = owed_.begin(); it != owed_.end();) {
@@ -109,8 +109,10 @@ int RigLedger::expire(qint64 now, std::optional<qint64> promptMs) {
         if (now >= lastChanceOf(e) || settled(e, now, promptMs)) {
             ends = true;
         } else if (now >= boundOf(e)) {
-            // An answer still coming is its, unless it stopped.
-            const bool coming = !e.silent() && now - e.grewAt < kQuietMs;
+            // An answer still coming is its, unless it stopped. Bytes come at this very look
+            // may be its rest: at a slow poll the looks are further apart than the quiet time,
+            // and ended here, its answer would go to the entry behind it.
+            const bool coming = !e.silent() && (cameNow || now - e.grewAt < kQuietMs);
             ends = !coming;
         }
         if (ends) {

@@ -118,8 +118,9 @@ class RigLedger {
     // Ends the owed entries whose bound has passed on a quiet line; how many ended. A shadowed
     // entry of a rig whose answers are known to be seen whole within `promptMs` ends once that
     // and a tick have passed since it was shadowed with nothing of its own come: its answer went
-    // to the earlier one.
-    int expire(qint64 now, std::optional<qint64> promptMs = std::nullopt);
+    // to the earlier one. `cameNow`: the look that asks brought bytes, not yet sorted, which
+    // may be the rest of an answer begun.
+    int expire(qint64 now, std::optional<qint64> promptMs = std::nullopt, bool cameNow = false);
     // Whether a shadowed entry with nothing of its own come is settled as having lost its answer
     // to an earlier one, on a rig known to answer within `promptMs`.
     static bool settled(const LedgerEntry& e, qint64 now, std::optional<qint64> promptMs);

@@ -95,8 +95,8 @@ TEST(RigTimingTest, TheWaitAndWhatTheRigShowedFollowItsAnswers) {
 }
 
 // An owed entry ends by its bound, counted from when the rig could begin on it, whichever side
-// of a command it was asked on; an answer begun and still growing holds it, never past twice
-// the bound after its question.
+// of a command it was asked on; an answer begun and still growing (or bytes come at the look
+// that asks) holds it, never past twice the bound after its question.
 TEST(RigLedgerTest, EveryOwedEntryEndsByItsBound) {
     struct Row {
         const char* what;
@@ -105,6 +105,7 @@ TEST(RigLedgerTest, EveryOwedEntryEndsByItsBound) {
         qint64 grewAt;   // -1: nothing of its answer came
         qint64 now;
         bool ended;
+        bool cameNow = false;  // the look brought bytes not yet sorted
     };
     const qint64 bound = RigTiming::kLongestWaitMs + RigLedger::kLostMarginMs;
     const Row rows[] = {
@@ -115,6 +116,8 @@ TEST(RigLedgerTest, EveryOwedEntryEndsByItsBound) {
         {"behind it, at its own bound", false, 2000, -1, 2000 + bound, true},
         {"begun and still growing", false, 0, bound - 50, bound, false},
         {"begun and stopped", false, 0, bound - RigLedger::kQuietMs, bound, true},
+        {"begun a slow poll's look ago, more come now", false, 0, bound - 250, bound, false, true},
+        {"silent, bytes come now", false, 0, -1, bound, true, true},
         {"begun and growing, far too long", false, 0, 2 * bound - 10, 2 * bound, true},
         {"anything past its last chance", false, 2 * bound, 2 * bound, 2 * bound, true},
     };
@@ -132,7 +135,7 @@ TEST(RigLedgerTest, EveryOwedEntryEndsByItsBound) {
         ledger.asked(e);
         ledger.giveUp();
         if (r.beforeCommand) ledger.commandWritten();
-        EXPECT_EQ(ledger.expire(r.now), r.ended ? 1 : 0);
+        EXPECT_EQ(ledger.expire(r.now, std::nullopt, r.cameNow), r.ended ? 1 : 0);
         EXPECT_EQ(ledger.owed().empty(), r.ended);
     }
 }
