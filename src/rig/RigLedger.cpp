@@ -94,6 +94,16 @@ bool RigLedger::settled(const LedgerEntry& e, qint64 now, std::optional<qint64> 
     return e.passed && promptMs && e.begun < 0 && now >= e.dueFrom + *promptMs + kLookSlackMs;
 }
 
+namespace {
+// On a rig that takes each question in its own slow time, what an exchange still owes past its
+// next answer: the longest an answer takes for each further question unanswered.
+qint64 slowerBy(const LedgerEntry& e) {
+    const auto left = std::count_if(e.asked.begin(), e.asked.end(),
+                                    [](const Expected& x) { return !x.answer.has_value(); });
+    return std::max<qint64>(0, left - 1) * (RigTiming::kLongestWaitMs + RigLedger::kLostMarginMs);
+}
+}  // namespace
+
 int RigLedger::expire(qint64 now, std::optional<qint64> promptMs, bool cameNow) {
     int ended = 0;
     bool atWork = false;
@@ -108,7 +118,7 @@ int RigLedger::expire(qint64 now, std::optional<qint64> promptMs, bool cameNow) 
         // Whatever comes (reports that look like its answers included), never past this.
         if (now >= lastChanceOf(e) || settled(e, now, promptMs)) {
             ends = true;
-        } else if (now >= boundOf(e)) {
+        } else if (now >= boundOf(e) + (oneAtATime_ && !promptMs ? slowerBy(e) : 0)) {
             // An answer still coming is its, unless it stopped. Bytes come at this very look
             // may be its rest: at a slow poll the looks are further apart than the quiet time,
             // and ended here, its answer would go to the entry behind it.
@@ -135,6 +145,12 @@ void RigLedger::busy(qint64 now) {
 }
 
 void RigLedger::taken(LedgerEntry& by, const AnswerPattern& kind, qint64 now, bool fromBeforeTune) {
+    // An exchange's next answer come longer than the base wait after the line last brought the
+    // exchange anything: the rig works through its questions one at a time, each in its own
+    // slow time.
+    const auto had = std::count_if(by.asked.begin(), by.asked.end(),
+                                   [](const Expected& x) { return x.answer.has_value(); });
+    if (had >= 2 && now - by.grewAt > RigTiming::kBaseWaitMs) oneAtATime_ = true;
     // The rig begins on the entry's next question once this answer is out.
     by.dueFrom = std::max(by.dueFrom, now);
     by.grewAt = now;
@@ -222,6 +238,7 @@ void RigLedger::clear() {
     answered_.clear();
     tunedToMhz_ = 0;
     lastReadMhz_ = 0;
+    oneAtATime_ = false;
 }
 
 }  // namespace qf::rig

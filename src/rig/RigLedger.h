@@ -180,6 +180,9 @@ class RigLedger {
     int completed_ = 0;
     float tunedToMhz_ = 0;
     float lastReadMhz_ = 0;
+    // The rig was seen to answer an exchange's next question more than the base wait after its
+    // last: one that is not known prompt may take the longest wait over each question.
+    bool oneAtATime_ = false;
 };
 
 }  // namespace qf::rig

@@ -194,6 +194,39 @@ TEST(RigLedgerTest, ASilentEntryOfAPromptRigLeavesTheNextItsOwnBound) {
     }
 }
 
+// A rig seen to answer an exchange's next question more than the base wait after its last
+// works through the questions one at a time: a two-question entry of which nothing came is
+// waited for the longest wait over each, unless the rig is known prompt; before that is seen,
+// the one bound.
+TEST(RigLedgerTest, ARigSlowOverEachQuestionKeepsASilentExchangeOwedForEach) {
+    const qint64 bound = RigTiming::kLongestWaitMs + RigLedger::kLostMarginMs;
+    for (const bool seenSlow : {false, true}) {
+        for (const bool prompt : {false, true}) {
+            SCOPED_TRACE(std::string(seenSlow ? "seen slow" : "not seen") +
+                         (prompt ? ", prompt" : ""));
+            RigLedger ledger;
+            LedgerEntry pair;
+            pair.asked.resize(2);
+            if (seenSlow) {
+                ledger.asked(pair);
+                LedgerEntry& e = *ledger.current();
+                e.asked[0].answer = QByteArrayLiteral("FA;");
+                ledger.taken(e, e.asked[0].pattern, 400);
+                e.asked[1].answer = QByteArrayLiteral("MD;");
+                ledger.taken(e, e.asked[1].pattern, 400 + RigTiming::kBaseWaitMs + 1);
+                ledger.current().reset();
+            }
+            pair.askedAt = 5000;
+            ledger.asked(pair);
+            ledger.giveUp();
+            const auto promptMs = prompt ? std::optional<qint64>(100) : std::nullopt;
+            const qint64 end = 5000 + bound + (seenSlow && !prompt ? bound : 0);
+            EXPECT_EQ(ledger.expire(end - 1, promptMs), 0);
+            EXPECT_EQ(ledger.expire(end, promptMs), 1);
+        }
+    }
+}
+
 // A shadowed entry of a prompt rig ends once the rig's answers, as long as they took to be seen
 // whole, and a tick more have passed with nothing of its own: not sooner, and never on a rig not
 // known prompt.
