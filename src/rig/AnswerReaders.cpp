@@ -602,6 +602,16 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
             f = FindAnswer(a.pattern, pending_);
         }
         if (!f) {
+            // Its first answer begun at the line's end: when the rig began it, not when a slow
+            // line let it be whole, tells how prompt the rig is.
+            if (&a == &e.asked.front() && e.firstAt == 0 &&
+                a.pattern.shape.kind == ReplyKind::Marked) {
+                const auto at = AnswerBegun(a.pattern, pending_);
+                if (at && *at + a.pattern.marker.size() < pending_.size()) {
+                    e.firstAt = look.now;
+                    e.firstAfter = look.arrivedAfter;
+                }
+            }
             all = false;
             break;
         }

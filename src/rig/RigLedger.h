@@ -61,7 +61,9 @@ struct LedgerEntry {
     // it may stand ahead of its own.
     QByteArray line;
     qsizetype restToCome = 0;
-    qint64 firstAt = 0;  // when the first bytes beyond its echo came
+    // When the first bytes beyond its echo came; a marked family: when its first answer was seen
+    // begun, where it was not whole at that look.
+    qint64 firstAt = 0;
     qint64 firstAfter = 0;  // the look before that one: they came after it
     // A marked family, given up with an answer begun: which one, and where it stands in what
     // the line keeps. Its answer is that one completed, or none: a whole one further on means

@@ -335,8 +335,9 @@ RigLine::Outcome RigLine::receive(LineReading& out) {
                 const bool held = done.grewAfter > 0 && done.grewAt < l.now;
                 const qint64 after = held ? done.grewAfter : l.arrivedAfter;
                 const qint64 seen = held ? done.grewAt : l.now;
-                // A fixed layout's reply tells when it began too: a long block on a slow line
-                // is whole long after a prompt rig began it.
+                // A fixed layout's reply, or a text answer seen begun, tells when it began too:
+                // a long block or status line on a slow line is whole long after a prompt rig
+                // began it.
                 std::optional<qint64> began;
                 if (done.firstAt > 0) began = std::max<qint64>(0, done.firstAfter - done.askedAt);
                 if (reader_->answeredClean())

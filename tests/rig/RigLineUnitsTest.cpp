@@ -715,6 +715,38 @@ TEST(RigLineScriptTest, AnAnswerPastOneLostEndsTheExchangeByThePromptRigsUsualTi
     EXPECT_LT(s.clock.tickMs() - askedAt, 400);
 }
 
+// A text answer seen begun early and whole only later, on a slow line, shows a prompt rig by
+// when it began: a lost answer after it, taken by the exchange owed, leaves the one asked
+// behind it settled within the rig's usual time, not held to the whole bound.
+TEST(RigLineScriptTest, ATextAnswerBegunPromptlyMakesTheRigPromptHoweverLongItsBytesTake) {
+    LineScript s("Kenwood");
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    const QByteArray answer = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3');
+    RigLine::Outcome o = RigLine::Outcome::Waiting;
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+    // Two bytes a tick: begun 200 ms after the question, whole some 600 ms after it.
+    for (qsizetype at = 0; at < answer.size() && o == RigLine::Outcome::Waiting; at += 2) {
+        s.port().input = answer.mid(at, 2);
+        o = s.receive(out);
+    }
+    ASSERT_EQ(o, RigLine::Outcome::Read);
+    ASSERT_TRUE(s.ask("FA;", "MD;"));  // its answer is lost
+    EXPECT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    s.port().input = answer;  // taken by the exchange owed, and read as its
+    const qint64 cameAt = s.clock.tickMs() + 50;
+    bool asked = false;
+    while (!asked && s.clock.tickMs() < cameAt + RigTiming::kLongestWaitMs) {
+        if (s.line.awaiting())
+            (void)s.receive(out);
+        else
+            asked = s.ask("FA;", "MD;");
+    }
+    EXPECT_TRUE(asked);
+    EXPECT_LT(s.clock.tickMs() - cameAt, 1000);
+}
+
 // Around a command: a reading taken while a command waits is never handed on (the rig is about
 // to leave it), and a report the rig sent before it took the command, come a tick after it, is
 // dropped with the 200 ms after a command; the next query reads the new frequency.
