@@ -94,7 +94,7 @@ bool RigLedger::settled(const LedgerEntry& e, qint64 now, std::optional<qint64> 
     return e.passed && promptMs && e.begun < 0 && now >= e.dueFrom + *promptMs + kLookSlackMs;
 }
 
-int RigLedger::expire(qint64 now, std::optional<qint64> promptMs) {
+int RigLedger::expire(qint64 now, std::optional<qint64> promptMs, bool brought) {
     int ended = 0;
     bool atWork = false;
     for (auto it = owed_.begin(); it != owed_.end();) {
@@ -109,8 +109,12 @@ int RigLedger::expire(qint64 now, std::optional<qint64> promptMs) {
         if (now >= lastChanceOf(e) || settled(e, now, promptMs)) {
             ends = true;
         } else if (now >= boundOf(e)) {
-            // An answer still coming is its, unless it stopped.
-            const bool coming = !e.silent() && now - e.grewAt < kQuietMs;
+            // An answer still coming is its, unless it stopped. A fixed layout's reply begun
+            // may have grown since the last look when this one brought bytes: at a slow poll
+            // the looks are far apart, and ended here, the rest of the reply was read with the
+            // next one's head as that one's reply, shifted.
+            const bool coming = !e.silent() && (now - e.grewAt < kQuietMs ||
+                                                (brought && e.fixedLayout()));
             ends = !coming;
         }
         if (ends) {

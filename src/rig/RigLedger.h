@@ -119,7 +119,8 @@ class RigLedger {
     // entry of a rig whose answers are known to be seen whole within `promptMs` ends once that
     // and a tick have passed since it was shadowed with nothing of its own come: its answer went
     // to the earlier one.
-    int expire(qint64 now, std::optional<qint64> promptMs = std::nullopt);
+    // `brought`: the look that calls it brought bytes, come since the one before.
+    int expire(qint64 now, std::optional<qint64> promptMs = std::nullopt, bool brought = false);
     // Whether a shadowed entry with nothing of its own come is settled as having lost its answer
     // to an earlier one, on a rig known to answer within `promptMs`.
     static bool settled(const LedgerEntry& e, qint64 now, std::optional<qint64> promptMs);

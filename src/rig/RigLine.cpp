@@ -159,7 +159,7 @@ LineLook RigLine::look() {
     }
     if (commandEcho_.isEmpty()) echoDueBy_.reset();
     if (!l.came.isEmpty()) lastCameAt_ = l.now;
-    ledger_.expire(l.now, timing_.promptSeenWithin());
+    ledger_.expire(l.now, timing_.promptSeenWithin(), !l.came.isEmpty());
     return l;
 }
 

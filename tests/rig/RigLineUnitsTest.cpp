@@ -109,6 +109,7 @@ TEST(RigLedgerTest, EveryOwedEntryEndsByItsBound) {
         qint64 grewAt;   // -1: nothing of its answer came
         qint64 now;
         bool ended;
+        bool brought = false;  // the look brought bytes, come since the one before
     };
     const qint64 bound = RigTiming::kLongestWaitMs + RigLedger::kLostMarginMs;
     const Row rows[] = {
@@ -119,6 +120,8 @@ TEST(RigLedgerTest, EveryOwedEntryEndsByItsBound) {
         {"behind it, at its own bound", false, 2000, -1, 2000 + bound, true},
         {"begun and still growing", false, 0, bound - 50, bound, false},
         {"begun and stopped", false, 0, bound - RigLedger::kQuietMs, bound, true},
+        {"begun, and more of it brought by a look far after the last",
+         false, 0, bound - RigLedger::kQuietMs, bound, false, true},
         {"begun and growing, far too long", false, 0, 2 * bound - 10, 2 * bound, true},
         {"anything past its last chance", false, 2 * bound, 2 * bound, 2 * bound, true},
     };
@@ -136,7 +139,7 @@ TEST(RigLedgerTest, EveryOwedEntryEndsByItsBound) {
         ledger.asked(e);
         ledger.giveUp();
         if (r.beforeCommand) ledger.commandWritten();
-        EXPECT_EQ(ledger.expire(r.now), r.ended ? 1 : 0);
+        EXPECT_EQ(ledger.expire(r.now, std::nullopt, r.brought), r.ended ? 1 : 0);
         EXPECT_EQ(ledger.owed().empty(), r.ended);
     }
 }
