@@ -52,6 +52,12 @@ void RigTiming::answered(qint64 latency, std::optional<qint64> seenBy,
     // time, so one prompt answer among late ones does not cost the next late one.
     const qint64 target = std::clamp(withRoom(latency), kBaseWaitMs, kLongestWaitMs);
     if (target < waitMs_) waitMs_ -= (waitMs_ - target + 3) / 4;
+    // Once every answer that tells its pace began promptly again, the late one is no longer
+    // among them: the wait is what the slowest of them needs, no more. Left to close a quarter
+    // at a time, it stayed a little over that, and at the slow poll an answer lost cost a whole
+    // tick more to give up.
+    if (const auto prompt = promptWithin())
+        waitMs_ = std::min(waitMs_, std::clamp(withRoom(*prompt), kBaseWaitMs, kLongestWaitMs));
 }
 
 void RigTiming::mayTake(qint64 latency) {
