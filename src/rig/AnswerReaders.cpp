@@ -1374,9 +1374,10 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         // of that reply. Read as this query's it would set the line one behind; the query's own
         // comes in the rig's time. The rig's quickest clean answer counts too: answers taken
         // while the line ran one behind make it look slower than it is, and then its own next
-        // answer, the same as the last where nothing changed, would be passed over.
+        // answer, the same as the last where nothing changed, would be passed over. So too
+        // where that reply came from before a tune and so shadowed nothing asked after it.
         const auto soonest = soonestAnswer();
-        if (e.shadowed && takenAt_ > e.askedAt && f.reply == takenReply_ &&
+        if (takenAt_ > e.askedAt && f.reply == takenReply_ &&
             now - takenAt_ <= kCopyMs && soonest && 2 * since < *soonest && !waitOver) {
             copyLagMs_ = std::max(copyLagMs_, now - takenAt_);
             e.passedCopy = f.reply;
