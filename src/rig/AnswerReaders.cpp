@@ -1364,14 +1364,15 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         // to come. Read as the query's reply it would set every later reply of a rig that
         // answers one question at a time one behind; passed over, the query waits on for its
         // own, and the copy's lag is kept. At a fast poll a quarter of the rig's time is less
-        // than a look's spacing: there a reply whole at a look sooner after its query than any
-        // of the rig's came after its own look is sooner than the rig has ever answered too.
+        // than a look's spacing: there a reply whole at a look no later after its query than
+        // the look that still lacked each of the rig's answers (the quickest is counted to it)
+        // is sooner than the rig has ever answered too, even at the same count of looks.
         const auto quickest = timing_.quickest();
         const qint64 began = e.firstAt - e.askedAt;
         const qint64 since = now - e.askedAt;
         const qsizetype echo = echoOf(e);
         if (!lastWhole_.isEmpty() && f.reply == lastWhole_ && copyLagMs_ == 0 && quickest &&
-            (4 * began < *quickest || since < *quickest) && now - lastReadAt_ <= kCopyMs &&
+            (4 * began < *quickest || since <= *quickest) && now - lastReadAt_ <= kCopyMs &&
             !waitOver) {
             copyLagMs_ = now - lastReadAt_;
             e.passedCopy = f.reply;
@@ -1383,9 +1384,10 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         // of that reply. Read as this query's it would set the line one behind; the query's own
         // comes in the rig's time. The rig's quickest clean answer counts too: answers taken
         // while the line ran one behind make it look slower than it is, and then its own next
-        // answer, the same as the last where nothing changed, would be passed over.
+        // answer, the same as the last where nothing changed, would be passed over. So too
+        // where that reply came from before a tune and so shadowed nothing asked after it.
         const auto soonest = soonestAnswer();
-        if (e.shadowed && takenAt_ > e.askedAt && f.reply == takenReply_ &&
+        if (takenAt_ > e.askedAt && f.reply == takenReply_ &&
             now - takenAt_ <= kCopyMs && soonest && 2 * since < *soonest && !waitOver) {
             copyLagMs_ = std::max(copyLagMs_, now - takenAt_);
             e.passedCopy = f.reply;

@@ -228,8 +228,15 @@ void RigLedger::dropEarlierEpochs() {
 
 bool RigLedger::holdsPoll() const {
     if (owed_.size() >= 2) return true;
-    return std::any_of(owed_.begin(), owed_.end(),
-                       [](const LedgerEntry& e) { return e.shadowed || e.passed; });
+    // A fixed layout's shadowed entry from before a tune to a frequency the rig was not read at
+    // holds nothing: a reply to a question asked now shows the tune's frequency and is read as
+    // that question's, whatever that entry still owes, so no later reply can be read one behind.
+    const bool tuneTells = tunedToMhz_ > 0 &&
+                           !(lastReadMhz_ > 0 && sameFrequency(lastReadMhz_, tunedToMhz_));
+    return std::any_of(owed_.begin(), owed_.end(), [&](const LedgerEntry& e) {
+        if (e.passed) return true;
+        return e.shadowed && !(tuneTells && e.fixedLayout() && e.epoch != epoch_);
+    });
 }
 
 void RigLedger::clear() {
