@@ -732,8 +732,35 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
     // Where no line can show an answer lost before the longest an answer takes: one fault's
     // bound counts from then.
     auto allowLongestFrom = [&](qint64 from) { allow(from + kLongestAnswerMs + afterFaultMs); };
+    // When the rig last came on: switched on late, or back from a while off.
+    auto cameOnAt = [&] {
+        return s.rig.offToMs > s.rig.offFromMs && now() >= s.rig.offToMs ? s.rig.offToMs
+                                                                         : s.rig.onAtMs;
+    };
+    // The rig's first whole answer since it came on, read or not. With questions owed from while
+    // it was off, the oldest takes it; where that one was asked before a command or a model
+    // change, nothing is read of it, and no line can show the question behind it lost any sooner
+    // than where it is read (below).
+    size_t onScan = 0;
+    qint64 answeredSinceOn = 0;  // the coming on whose first answer counted
+    auto checkFirstAnswerSinceOn = [&] {
+        const qint64 on = cameOnAt();
+        if (on <= 0 || answeredSinceOn == on) return;
+        const auto& ws = rig.writes();
+        for (; onScan < ws.size(); ++onScan) {
+            const SimRig::Write& w = ws[onScan];
+            if (w.query < 0) continue;
+            if (w.doneUs > clock.tickMs() * 1000) break;
+            if (w.whole && ms(w.doneUs) >= on) {
+                allowLongestFrom(static_cast<qint64>(ms(w.doneUs)));
+                answeredSinceOn = on;
+                break;
+            }
+        }
+    };
     bool wasPolling = true;
     auto checkReadingDue = [&] {
+        checkFirstAnswerSinceOn();
         for (; faultsNoted < rig.faults().size(); ++faultsNoted) {
             const SimRig::Fault& f = rig.faults()[faultsNoted];
             note("the rig " + f.what + ", at " + std::to_string(ms(f.atUs)) + " ms");
@@ -818,10 +845,7 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
         // The first reading since the rig came on, with questions owed from while it was off:
         // its answer is taken as the oldest owed one's, and no line can show the question behind
         // it lost rather than late before the longest an answer takes.
-        const qint64 cameOnAt = s.rig.offToMs > s.rig.offFromMs && now() >= s.rig.offToMs
-                                    ? s.rig.offToMs
-                                    : s.rig.onAtMs;
-        if (cameOnAt > 0 && lastReadingAt < cameOnAt) allowLongestFrom(now());
+        if (const qint64 on = cameOnAt(); on > 0 && lastReadingAt < on) allowLongestFrom(now());
         // The same after End Test closed the port on answers owed: what the rig sent meanwhile
         // is as lost as what it never sent while off.
         if (lostClosedAt >= 0 && lastReadingAt < lostClosedAt) allowLongestFrom(now());
