@@ -1193,10 +1193,12 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
             return true;
         }
     }
+    const Found own = find(into);
     if (f.state != FixedState::Whole && owed.query != into.query &&
-        find(into).state == FixedState::Whole) {
+        own.state == FixedState::Whole && !noRigSends(into, own.reply)) {
         // A clean reply of another kind (the panel's mode after a frequency question) to the
-        // query asked after it: the rig has answered past it, and it was lost.
+        // query asked after it: the rig has answered past it, and it was lost. Its length alone
+        // shows nothing: the head of the owed reply, longer, may be the query's length so far.
         ledger_.owed().pop_front();
         ledger_.busy(look.now);
         return false;
@@ -1219,6 +1221,19 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
         // The reply to the query asked after the tune: what was asked before it is lost.
         ledger_.dropEarlierEpochs();
         return false;
+    }
+    if (done.line.isEmpty() && done.query != into.query) {
+        // Its tail is itself a whole reply of the query now asked, of values a rig sends: the
+        // owed reply may have been cut and this query answered right behind it, the two no
+        // longer than the owed one. Nothing tells which, so it reads nothing.
+        const int own = length(into);
+        LedgerEntry tail = into;
+        tail.query.clear();
+        tail.line = f.reply.right(own);
+        const Found t = find(tail);
+        if (own > 0 && own < f.reply.size() && t.state == FixedState::Whole &&
+            !noRigSends(into, t.reply))
+            done.spoiled = true;
     }
     // The owed reply and its whole copies are taken off the line; the query now asked waits on,
     // and may have lost its own reply to the owed one.

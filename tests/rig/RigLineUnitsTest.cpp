@@ -545,6 +545,39 @@ TEST(RigLineScriptTest, AFixedLayoutReplyBehindAnOwedOneInOneLookIsReadAsItsQuer
     EXPECT_EQ(s.settle(out), RigLine::Outcome::Read);
 }
 
+// The panel's frequency reply owed, its head come as long as a mode reply while the mode query is
+// out: that is the owed reply still coming, read once whole. Where its tail is itself a whole
+// mode reply, the owed one may have been cut and the mode query answered behind it: it reads
+// nothing, and the mode query waits on.
+TEST(RigLineScriptTest, APanelReplyOwedReadsOnlyWhereNoModeReplyEndsIt) {
+    struct Row {
+        const char* name;
+        QByteArray head, rest;
+        bool read;
+    };
+    for (const Row& row : {Row{"its rest follows", QByteArray::fromHex("4100d601"), "(\r", true},
+                           Row{"a mode reply follows its head", QByteArray("A\0M3", 4), "3\r",
+                               false}}) {
+        SCOPED_TRACE(row.name);
+        LineScript s("Ten Tec Fnt Pnl");
+        s.clock.advance(RigLine::kQuietMs);
+        rig::LineReading out;
+        ASSERT_TRUE(s.ask("?A\r"));
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+        ASSERT_TRUE(s.askMode("?M\r"));
+        s.port().input = row.head;
+        ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+        s.port().input = row.rest;
+        if (row.read) {
+            ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+            EXPECT_NEAR(*out.reading.frequency, 14.025, 1e-4);
+        } else {
+            EXPECT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+            EXPECT_TRUE(s.line.awaiting());
+        }
+    }
+}
+
 // A rig that stops answering is told once, the longest wait and a second after the first question
 // nothing came for; any byte on the line (even one no answer claims) puts that off, and a silence
 // after it is told again.
