@@ -1299,6 +1299,23 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         settle(now, now, now);
         return LineOutcome::GivenUp;
     }
+    {
+        // The reply an owed entry of another kind took in this exchange, again within a copy's
+        // time of it: the rig's copy of that reply, never this query's own, whose length is
+        // another. Passed over as it comes, as a copy after a reply read is; taken for garbage
+        // it dropped the exchange the rig still owed.
+        const qsizetype echo = echoOf(e);
+        const QByteArray body = e.line.mid(echo);
+        if (!takenReply_.isEmpty() && takenReply_.size() != length(e) && takenAt_ > e.askedAt &&
+            now - takenAt_ <= kCopyMs && !body.isEmpty()) {
+            if (body.startsWith(takenReply_)) {
+                copyLagMs_ = std::max(copyLagMs_, now - takenAt_);
+                e.line.remove(echo, takenReply_.size());
+            } else if (takenReply_.startsWith(body) && !waitOver) {
+                return LineOutcome::Waiting;
+            }
+        }
+    }
     if (passRest(now, e, waitOver))
         return ledger_.current() ? LineOutcome::Waiting : LineOutcome::Dropped;
     Found f = find(e);

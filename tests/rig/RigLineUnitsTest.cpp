@@ -545,10 +545,22 @@ TEST(RigLineScriptTest, AFixedLayoutReplyBehindAnOwedOneInOneLookIsReadAsItsQuer
     EXPECT_EQ(s.settle(out), RigLine::Outcome::Read);
 }
 
-// The panel's frequency reply owed, its head come as long as a mode reply while the mode query is
-// out: that is the owed reply still coming, read once whole. Where its tail is itself a whole
-// mode reply, the owed one may have been cut and the mode query answered behind it: it reads
-// nothing, and the mode query waits on.
+// The front panel, owing its frequency reply while the mode query is out.
+class PanelScript : public LineScript {
+  public:
+    static inline const QByteArray kFrequency = QByteArray::fromHex("4100d601280d");  // 14.025
+    PanelScript() : LineScript("Ten Tec Fnt Pnl") { clock.advance(RigLine::kQuietMs); }
+    void owingFrequency() {
+        rig::LineReading out;
+        ASSERT_TRUE(ask("?A\r"));
+        ASSERT_EQ(settle(out), RigLine::Outcome::GivenUp);
+        ASSERT_TRUE(askMode("?M\r"));
+    }
+};
+
+// The owed frequency reply's head, come as long as a mode reply: that reply still coming, read
+// once whole. Where its tail is itself a whole mode reply, the owed one may have been cut and the
+// mode query answered behind it: it reads nothing, and the mode query waits on.
 TEST(RigLineScriptTest, APanelReplyOwedReadsOnlyWhereNoModeReplyEndsIt) {
     struct Row {
         const char* name;
@@ -559,12 +571,9 @@ TEST(RigLineScriptTest, APanelReplyOwedReadsOnlyWhereNoModeReplyEndsIt) {
                            Row{"a mode reply follows its head", QByteArray("A\0M3", 4), "3\r",
                                false}}) {
         SCOPED_TRACE(row.name);
-        LineScript s("Ten Tec Fnt Pnl");
-        s.clock.advance(RigLine::kQuietMs);
+        PanelScript s;
+        s.owingFrequency();
         rig::LineReading out;
-        ASSERT_TRUE(s.ask("?A\r"));
-        ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
-        ASSERT_TRUE(s.askMode("?M\r"));
         s.port().input = row.head;
         ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
         s.port().input = row.rest;
@@ -576,6 +585,21 @@ TEST(RigLineScriptTest, APanelReplyOwedReadsOnlyWhereNoModeReplyEndsIt) {
             EXPECT_TRUE(s.line.awaiting());
         }
     }
+}
+
+// The owed frequency reply, taken while the mode query is out, and then its copy: no mode reply,
+// so the mode query waits on for its own rather than ending with nothing read.
+TEST(RigLineScriptTest, APanelCopyOfAnOwedReplyLeavesTheModeQueryWaiting) {
+    PanelScript s;
+    s.owingFrequency();
+    rig::LineReading out;
+    s.port().input = PanelScript::kFrequency;
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    s.port().input = PanelScript::kFrequency;
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+    s.port().input = "M33\r";
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    EXPECT_EQ(out.reading.mode, QStringLiteral("CW"));
 }
 
 // A rig that stops answering is told once, the longest wait and a second after the first question
