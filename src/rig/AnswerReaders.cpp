@@ -878,6 +878,7 @@ void FixedReader::restMayCome(const LedgerEntry& cut) {
     const qsizetype bytes = missing(cut);
     if (bytes <= 0) return;
     restToCome_ = bytes;
+    restOf_ = cut;
     restOfShort_ = false;
     restAskedAt_ = cut.askedAt;
     restLatency_ = cut.firstAt > 0 ? cut.firstAt - cut.askedAt : RigTiming::kLongestWaitMs;
@@ -978,6 +979,23 @@ void FixedReader::feedOwed(qint64 now, const LineLook& look) {
     QByteArray came = look.came;
     while (!came.isEmpty() && !ledger_.owed().empty()) {
         LedgerEntry& late = ledger_.owed().front();
+        if (restToCome_ > 0 && !restOfShort_ && now < restUntil_ && late.line.isEmpty() &&
+            (came.size() == restToCome_ || came.size() == restToCome_ + length(late))) {
+            // The rest of a reply taken as cut, alone or with a whole reply behind it, come ahead
+            // of the owed reply with nothing asked since, where it completes that reply with
+            // values a rig sends: the rig only paused. It is passed over, and the rig begins on
+            // the owed one now; taken for that one's head, it ended it as cut while the rig still
+            // owed it.
+            LedgerEntry whole = restOf_;
+            whole.line += came.left(restToCome_);
+            const Found r = find(whole);
+            if (r.state == FixedState::Whole && !noRigSends(whole, r.reply)) {
+                came.remove(0, restToCome_);
+                restCame(now);
+                ledger_.busy(now);
+                continue;
+            }
+        }
         late.line += came;
         came.clear();
         late.grewAt = now;

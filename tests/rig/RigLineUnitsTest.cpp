@@ -602,6 +602,31 @@ TEST(RigLineScriptTest, APanelCopyOfAnOwedReplyLeavesTheModeQueryWaiting) {
     EXPECT_EQ(out.reading.mode, QStringLiteral("CW"));
 }
 
+// An owed mode reply paused past the quiet time, taken as cut, with the frequency exchange owed
+// behind it: its rest, come alone, completes it, and the owed frequency exchange waits on for
+// its own reply rather than taking the rest for its head and ending as cut.
+TEST(RigLineScriptTest, APanelReplysRestIsNoHeadOfTheOwedReplyBehindIt) {
+    PanelScript s;
+    rig::LineReading out;
+    ASSERT_TRUE(s.askMode("?M\r"));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    ASSERT_TRUE(s.ask("?A\r"));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    s.port().input = "M";
+    for (int i = 0; i < 6; ++i) ASSERT_FALSE(s.askMode("?M\r")) << "tick " << i;
+    s.port().input = "33\r";
+    ASSERT_FALSE(s.askMode("?M\r"));
+    s.port().input = PanelScript::kFrequency;
+    bool read = false;
+    for (int i = 0; i < 10 && !read; ++i) {
+        (void)s.askMode("?M\r");
+        read = s.line.takeReady(out) ||
+               (s.line.awaiting() && s.receive(out) == RigLine::Outcome::Read);
+    }
+    ASSERT_TRUE(read);
+    EXPECT_NEAR(*out.reading.frequency, 14.025, 1e-4);
+}
+
 // A rig that stops answering is told once, the longest wait and a second after the first question
 // nothing came for; any byte on the line (even one no answer claims) puts that off, and a silence
 // after it is told again.
