@@ -913,7 +913,17 @@ bool FixedReader::passRest(qint64 now, LedgerEntry& e, bool waitOver) {
     const qint64 began = e.firstAt - e.askedAt;
     // Begun as soon after its query as the rig's replies begin: its own reply's head.
     const bool soon = began <= std::max(restLatency_, prompt.value_or(0)) + kRestSlackMs;
-    if (body == e.restToCome && now - e.grewAt >= kQuietMs) {
+    // Bytes that complete the cut reply with values a rig sends, as long as this query's reply
+    // and of values no rig sends to it: the rest, whenever they began, not its own reply.
+    const auto completesCut = [&] {
+        if (restOfShort_ || restOf_.asked.empty()) return false;
+        LedgerEntry cut = restOf_;
+        cut.line += e.line.mid(echo);
+        const Found r = find(cut);
+        return r.state == FixedState::Whole && !noRigSends(cut, r.reply) &&
+               body == whole && noRigSends(e, e.line.mid(echo));
+    };
+    if (body == e.restToCome && (now - e.grewAt >= kQuietMs || completesCut())) {
         // The rest alone, then quiet: passed over, and how long the rig pauses learnt. Begun
         // within a prompt rig's usual time of its query, it may as well be its own reply cut at
         // that length: it reads nothing either way, but shows no pause.

@@ -627,6 +627,25 @@ TEST(RigLineScriptTest, APanelReplysRestIsNoHeadOfTheOwedReplyBehindIt) {
     EXPECT_NEAR(*out.reading.frequency, 14.025, 1e-4);
 }
 
+// The frequency reply cut after its head, and the next query the mode's: bytes as long as a mode
+// reply that complete the cut one and are no mode reply are its rest, however soon they came,
+// and the mode query waits on for its own.
+TEST(RigLineScriptTest, APanelReplysRestIsNoReplyToTheNextQueryOfAnotherKind) {
+    PanelScript s;
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask("?A\r"));
+    s.port().input = PanelScript::kFrequency.first(2);
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    bool asked = false;
+    for (int i = 0; i < 10 && !asked; ++i) asked = s.askMode("?M\r");
+    ASSERT_TRUE(asked);
+    s.port().input = PanelScript::kFrequency.sliced(2);
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+    s.port().input = "M33\r";
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    EXPECT_EQ(out.reading.mode, QStringLiteral("CW"));
+}
+
 // A rig that stops answering is told once, the longest wait and a second after the first question
 // nothing came for; any byte on the line (even one no answer claims) puts that off, and a silence
 // after it is told again.
