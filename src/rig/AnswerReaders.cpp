@@ -1006,6 +1006,16 @@ void FixedReader::feedOwed(qint64 now, const LineLook& look) {
                 continue;
             }
         }
+        if (late.line.isEmpty() && !takenReply_.isEmpty() &&
+            takenReply_.size() != length(late) && now - takenAt_ <= kCopyMs &&
+            came.startsWith(takenReply_)) {
+            // The reply just taken again, within a copy's time, ahead of an owed reply of another
+            // length: its copy, passed over as on the line of a query in flight. Taken for the
+            // owed reply's head, it ended that exchange as cut while the rig still owed it.
+            copyLagMs_ = std::max(copyLagMs_, now - takenAt_);
+            came.remove(0, takenReply_.size());
+            continue;
+        }
         late.line += came;
         came.clear();
         late.grewAt = now;

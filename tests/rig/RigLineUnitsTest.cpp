@@ -602,29 +602,41 @@ TEST(RigLineScriptTest, APanelCopyOfAnOwedReplyLeavesTheModeQueryWaiting) {
     EXPECT_EQ(out.reading.mode, QStringLiteral("CW"));
 }
 
-// An owed mode reply paused past the quiet time, taken as cut, with the frequency exchange owed
-// behind it: its rest, come alone, completes it, and the owed frequency exchange waits on for
-// its own reply rather than taking the rest for its head and ending as cut.
-TEST(RigLineScriptTest, APanelReplysRestIsNoHeadOfTheOwedReplyBehindIt) {
-    PanelScript s;
-    rig::LineReading out;
-    ASSERT_TRUE(s.askMode("?M\r"));
-    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
-    ASSERT_TRUE(s.ask("?A\r"));
-    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
-    s.port().input = "M";
-    for (int i = 0; i < 6; ++i) ASSERT_FALSE(s.askMode("?M\r")) << "tick " << i;
-    s.port().input = "33\r";
-    ASSERT_FALSE(s.askMode("?M\r"));
-    s.port().input = PanelScript::kFrequency;
-    bool read = false;
-    for (int i = 0; i < 10 && !read; ++i) {
-        (void)s.askMode("?M\r");
-        read = s.line.takeReady(out) ||
-               (s.line.awaiting() && s.receive(out) == RigLine::Outcome::Read);
+// An owed mode reply with the frequency exchange owed behind it, and then bytes that are no
+// head of the frequency reply: the mode reply's rest after a pause past the quiet time (taken
+// as cut), or its copy. The owed frequency exchange waits on for its own reply rather than
+// taking those bytes for its head and ending as cut.
+TEST(RigLineScriptTest, APanelReplysRestOrCopyIsNoHeadOfTheOwedReplyBehindIt) {
+    struct Row {
+        const char* name;
+        QByteArray first, then;
+        int ticksBetween;
+    };
+    for (const Row& row : {Row{"its rest after a pause", "M", "33\r", 6},
+                           Row{"its copy", "M33\r", "M33\r", 1}}) {
+        SCOPED_TRACE(row.name);
+        PanelScript s;
+        rig::LineReading out;
+        ASSERT_TRUE(s.askMode("?M\r"));
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+        ASSERT_TRUE(s.ask("?A\r"));
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+        s.port().input = row.first;
+        for (int i = 0; i < row.ticksBetween; ++i)
+            ASSERT_FALSE(s.askMode("?M\r")) << "tick " << i;
+        s.port().input = row.then;
+        ASSERT_FALSE(s.askMode("?M\r"));
+        (void)s.line.takeReady(out);
+        s.port().input = PanelScript::kFrequency;
+        bool read = false;
+        for (int i = 0; i < 10 && !read; ++i) {
+            (void)s.askMode("?M\r");
+            read = (s.line.takeReady(out) && out.reading.frequency) ||
+                   (s.line.awaiting() && s.receive(out) == RigLine::Outcome::Read);
+        }
+        ASSERT_TRUE(read);
+        EXPECT_NEAR(*out.reading.frequency, 14.025, 1e-4);
     }
-    ASSERT_TRUE(read);
-    EXPECT_NEAR(*out.reading.frequency, 14.025, 1e-4);
 }
 
 // The frequency reply cut after its head, and the next query the mode's: bytes as long as a mode
