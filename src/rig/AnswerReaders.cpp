@@ -1166,6 +1166,9 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
     // A rig answers in the order asked: the owed reply stands at the head of what came after the
     // query now asked (past its echo), completing what the owed entry had begun.
     const qsizetype echo = echoOf(into);
+    // Only the echo of the query now asked: nothing of the rig's yet. Taken for the head of the
+    // owed reply of another query, it made that reply look begun, and ended it as cut.
+    if (into.line.size() <= echo) return false;
     LedgerEntry probe = owed;
     probe.line = owed.line.isEmpty() ? into.line : owed.line + into.line.mid(echo);
     if (replyBegun(owed)) {

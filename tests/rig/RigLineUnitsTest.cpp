@@ -658,6 +658,20 @@ TEST(RigLineScriptTest, APanelReplysRestIsNoReplyToTheNextQueryOfAnotherKind) {
     EXPECT_EQ(out.reading.mode, QStringLiteral("CW"));
 }
 
+// The mode exchange owed, and the frequency query given up with only its echo come (an interface
+// that echoes): nothing of the owed mode reply has begun, so it is not ended as cut, and with
+// two owed nothing more is asked.
+TEST(RigLineScriptTest, APanelQuerysEchoIsNoHeadOfTheOwedReply) {
+    PanelScript s;
+    rig::LineReading out;
+    ASSERT_TRUE(s.askMode("?M\r"));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    ASSERT_TRUE(s.ask("?A\r"));
+    s.port().input = "?A\r";
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    for (int i = 0; i < 10; ++i) EXPECT_FALSE(s.askMode("?M\r")) << "tick " << i;
+}
+
 // A rig that stops answering is told once, the longest wait and a second after the first question
 // nothing came for; any byte on the line (even one no answer claims) puts that off, and a silence
 // after it is told again.
