@@ -1016,10 +1016,28 @@ void FixedReader::feedOwed(qint64 now, const LineLook& look) {
             came.remove(0, takenReply_.size());
             continue;
         }
+        const bool fresh = late.line.isEmpty();
         late.line += came;
         came.clear();
         late.grewAt = now;
         Found f = find(late);
+        if (fresh && ledger_.owed().size() > 1 && ledger_.owed()[1].query != late.query &&
+            (f.state == FixedState::Never ||
+             (f.state == FixedState::Whole && noRigSends(late, f.reply)))) {
+            // A clean reply of another kind, come where nothing of this one had: the rig answered
+            // the query asked after it, and this one was lost, as on the line of a query in
+            // flight. Passed over as no reply, it left the later one owed beside it, and the
+            // poll held until both ended by their bounds.
+            LedgerEntry next = ledger_.owed()[1];
+            next.line = late.line;
+            const Found n = find(next);
+            if (n.state == FixedState::Whole && !noRigSends(next, n.reply)) {
+                came = late.line;
+                ledger_.owed().pop_front();
+                ledger_.busy(now);
+                continue;
+            }
+        }
         if (f.state == FixedState::Short || f.state == FixedState::Copying) {
             // The rig is at work on it: what waits behind it begins no sooner than now.
             ledger_.busy(now);

@@ -672,6 +672,22 @@ TEST(RigLineScriptTest, APanelQuerysEchoIsNoHeadOfTheOwedReply) {
     for (int i = 0; i < 10; ++i) EXPECT_FALSE(s.askMode("?M\r")) << "tick " << i;
 }
 
+// The mode exchange owed, then the frequency exchange, and the frequency reply comes with nothing
+// asked: the rig answered past the mode query, which was lost, and the reply is the frequency
+// exchange's own, read at once rather than passed over as no reply of the mode's.
+TEST(RigLineScriptTest, APanelReplyOfTheLaterOwedKindShowsTheEarlierLost) {
+    PanelScript s;
+    rig::LineReading out;
+    ASSERT_TRUE(s.askMode("?M\r"));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    ASSERT_TRUE(s.ask("?A\r"));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    s.port().input = PanelScript::kFrequency;
+    (void)s.askMode("?M\r");
+    ASSERT_TRUE(s.line.takeReady(out));
+    EXPECT_NEAR(*out.reading.frequency, 14.025, 1e-4);
+}
+
 // A rig that stops answering is told once, the longest wait and a second after the first question
 // nothing came for; any byte on the line (even one no answer claims) puts that off, and a silence
 // after it is told again.
