@@ -1202,6 +1202,21 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
         if (const auto used = firstOfTwo(probe, into)) {
             probe.line.truncate(*used);
             f = find(probe);
+        } else if (owed.line.isEmpty() && owed.query != into.query && length(owed) > 0) {
+            // The owed reply whole, of values a rig sends, and then the head of a reply of the
+            // query now asked, in one look: the rig answered both in turn. The owed one is
+            // taken, and the query waits on for the rest of its own.
+            const qsizetype end = echoOf(probe) + length(owed);
+            LedgerEntry first = probe, second = into;
+            first.line.truncate(end);
+            second.query.clear();
+            second.line = probe.line.mid(end);
+            const Found a = find(first);
+            if (a.state == FixedState::Whole && !noRigSends(first, a.reply) &&
+                !second.line.isEmpty() && find(second).state == FixedState::Short) {
+                probe.line.truncate(end);
+                f = a;
+            }
         }
     }
     if (f.state == FixedState::Short) {

@@ -688,6 +688,20 @@ TEST(RigLineScriptTest, APanelReplyOfTheLaterOwedKindShowsTheEarlierLost) {
     EXPECT_NEAR(*out.reading.frequency, 14.025, 1e-4);
 }
 
+// The owed frequency reply whole and the head of the mode reply in one look: the owed reply is
+// read, and the mode query waits on for the rest of its own.
+TEST(RigLineScriptTest, APanelReplyOwedAndTheNextReplysHeadInOneLookAreEachTheirOwn) {
+    PanelScript s;
+    s.owingFrequency();
+    rig::LineReading out;
+    s.port().input = PanelScript::kFrequency + "M";
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    EXPECT_NEAR(*out.reading.frequency, 14.025, 1e-4);
+    s.port().input = "33\r";
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+    EXPECT_EQ(out.reading.mode, QStringLiteral("CW"));
+}
+
 // A rig that stops answering is told once, the longest wait and a second after the first question
 // nothing came for; any byte on the line (even one no answer claims) puts that off, and a silence
 // after it is told again.
