@@ -888,6 +888,7 @@ void FixedReader::restMayCome(const LedgerEntry& cut) {
     const qsizetype bytes = missing(cut);
     if (bytes <= 0) return;
     restToCome_ = bytes;
+    restOf_ = cut;
     restOfShort_ = false;
     restAskedAt_ = cut.askedAt;
     restLatency_ = cut.firstAt > 0 ? cut.firstAt - cut.askedAt : RigTiming::kLongestWaitMs;
@@ -922,7 +923,17 @@ bool FixedReader::passRest(qint64 now, LedgerEntry& e, bool waitOver) {
     const qint64 began = e.firstAt - e.askedAt;
     // Begun as soon after its query as the rig's replies begin: its own reply's head.
     const bool soon = began <= std::max(restLatency_, prompt.value_or(0)) + kRestSlackMs;
-    if (body == e.restToCome && now - e.grewAt >= kQuietMs) {
+    // Bytes that complete the cut reply with values a rig sends, as long as this query's reply
+    // and of values no rig sends to it: the rest, whenever they began, not its own reply.
+    const auto completesCut = [&] {
+        if (restOfShort_ || restOf_.asked.empty()) return false;
+        LedgerEntry cut = restOf_;
+        cut.line += e.line.mid(echo);
+        const Found r = find(cut);
+        return r.state == FixedState::Whole && !noRigSends(cut, r.reply) &&
+               body == whole && noRigSends(e, e.line.mid(echo));
+    };
+    if (body == e.restToCome && (now - e.grewAt >= kQuietMs || completesCut())) {
         // The rest alone, then quiet: passed over, and how long the rig pauses learnt. Begun
         // within a prompt rig's usual time of its query, it may as well be its own reply cut at
         // that length: it reads nothing either way, but shows no pause.
@@ -988,10 +999,55 @@ void FixedReader::feedOwed(qint64 now, const LineLook& look) {
     QByteArray came = look.came;
     while (!came.isEmpty() && !ledger_.owed().empty()) {
         LedgerEntry& late = ledger_.owed().front();
+        if (restToCome_ > 0 && !restOfShort_ && now < restUntil_ && late.line.isEmpty() &&
+            (came.size() == restToCome_ || came.size() == restToCome_ + length(late))) {
+            // The rest of a reply taken as cut, alone or with a whole reply behind it, come ahead
+            // of the owed reply with nothing asked since, where it completes that reply with
+            // values a rig sends: the rig only paused. It is passed over, and the rig begins on
+            // the owed one now; taken for that one's head, it ended it as cut while the rig still
+            // owed it.
+            LedgerEntry whole = restOf_;
+            whole.line += came.left(restToCome_);
+            const Found r = find(whole);
+            if (r.state == FixedState::Whole && !noRigSends(whole, r.reply)) {
+                came.remove(0, restToCome_);
+                restCame(now);
+                ledger_.busy(now);
+                continue;
+            }
+        }
+        if (late.line.isEmpty() && !takenReply_.isEmpty() &&
+            takenReply_.size() != length(late) && now - takenAt_ <= kCopyMs &&
+            came.startsWith(takenReply_)) {
+            // The reply just taken again, within a copy's time, ahead of an owed reply of another
+            // length: its copy, passed over as on the line of a query in flight. Taken for the
+            // owed reply's head, it ended that exchange as cut while the rig still owed it.
+            copyLagMs_ = std::max(copyLagMs_, now - takenAt_);
+            came.remove(0, takenReply_.size());
+            continue;
+        }
+        const bool fresh = late.line.isEmpty();
         late.line += came;
         came.clear();
         late.grewAt = now;
         Found f = find(late);
+        if (fresh && ledger_.owed().size() > 1 && ledger_.owed()[1].query != late.query &&
+            (f.state == FixedState::Never ||
+             (f.state == FixedState::Whole && noRigSends(late, f.reply)))) {
+            // A clean reply of another kind, come where nothing of this one had: the rig answered
+            // the query asked after it, and this one was lost, as on the line of a query in
+            // flight. Passed over as no reply, it left the later one owed beside it, and the
+            // poll held until both ended by their bounds.
+            LedgerEntry next = ledger_.owed()[1];
+            next.line = late.line;
+            const Found n = find(next);
+            if (n.state == FixedState::Whole && !noRigSends(next, n.reply)) {
+                came = late.line;
+                ledger_.owed().pop_front();
+                ledger_.busy(now);
+                continue;
+            }
+        }
         if (f.state == FixedState::Short || f.state == FixedState::Copying) {
             // The rig is at work on it: what waits behind it begins no sooner than now.
             ledger_.busy(now);
@@ -1138,6 +1194,9 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
     // A rig answers in the order asked: the owed reply stands at the head of what came after the
     // query now asked (past its echo), completing what the owed entry had begun.
     const qsizetype echo = echoOf(into);
+    // Only the echo of the query now asked: nothing of the rig's yet. Taken for the head of the
+    // owed reply of another query, it made that reply look begun, and ended it as cut.
+    if (into.line.size() <= echo) return false;
     LedgerEntry probe = owed;
     probe.line = owed.line.isEmpty() ? into.line : owed.line + into.line.mid(echo);
     if (replyBegun(owed)) {
@@ -1153,6 +1212,21 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
         if (const auto used = firstOfTwo(probe, into)) {
             probe.line.truncate(*used);
             f = find(probe);
+        } else if (owed.line.isEmpty() && owed.query != into.query && length(owed) > 0) {
+            // The owed reply whole, of values a rig sends, and then the head of a reply of the
+            // query now asked, in one look: the rig answered both in turn. The owed one is
+            // taken, and the query waits on for the rest of its own.
+            const qsizetype end = echoOf(probe) + length(owed);
+            LedgerEntry first = probe, second = into;
+            first.line.truncate(end);
+            second.query.clear();
+            second.line = probe.line.mid(end);
+            const Found a = find(first);
+            if (a.state == FixedState::Whole && !noRigSends(first, a.reply) &&
+                !second.line.isEmpty() && find(second).state == FixedState::Short) {
+                probe.line.truncate(end);
+                f = a;
+            }
         }
     }
     if (f.state == FixedState::Short) {
@@ -1203,10 +1277,12 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
             return true;
         }
     }
+    const Found own = find(into);
     if (f.state != FixedState::Whole && owed.query != into.query &&
-        find(into).state == FixedState::Whole) {
+        own.state == FixedState::Whole && !noRigSends(into, own.reply)) {
         // A clean reply of another kind (the panel's mode after a frequency question) to the
-        // query asked after it: the rig has answered past it, and it was lost.
+        // query asked after it: the rig has answered past it, and it was lost. Its length alone
+        // shows nothing: the head of the owed reply, longer, may be the query's length so far.
         ledger_.owed().pop_front();
         ledger_.busy(look.now);
         return false;
@@ -1229,6 +1305,19 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
         // The reply to the query asked after the tune: what was asked before it is lost.
         ledger_.dropEarlierEpochs();
         return false;
+    }
+    if (done.line.isEmpty() && done.query != into.query) {
+        // Its tail is itself a whole reply of the query now asked, of values a rig sends: the
+        // owed reply may have been cut and this query answered right behind it, the two no
+        // longer than the owed one. Nothing tells which, so it reads nothing.
+        const int own = length(into);
+        LedgerEntry tail = into;
+        tail.query.clear();
+        tail.line = f.reply.right(own);
+        const Found t = find(tail);
+        if (own > 0 && own < f.reply.size() && t.state == FixedState::Whole &&
+            !noRigSends(into, t.reply))
+            done.spoiled = true;
     }
     // The owed reply and its whole copies are taken off the line; the query now asked waits on,
     // and may have lost its own reply to the owed one.
@@ -1293,6 +1382,23 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         ledger_.giveUp();
         settle(now, now, now);
         return LineOutcome::GivenUp;
+    }
+    {
+        // The reply an owed entry of another kind took in this exchange, again within a copy's
+        // time of it: the rig's copy of that reply, never this query's own, whose length is
+        // another. Passed over as it comes, as a copy after a reply read is; taken for garbage
+        // it dropped the exchange the rig still owed.
+        const qsizetype echo = echoOf(e);
+        const QByteArray body = e.line.mid(echo);
+        if (!takenReply_.isEmpty() && takenReply_.size() != length(e) && takenAt_ > e.askedAt &&
+            now - takenAt_ <= kCopyMs && !body.isEmpty()) {
+            if (body.startsWith(takenReply_)) {
+                copyLagMs_ = std::max(copyLagMs_, now - takenAt_);
+                e.line.remove(echo, takenReply_.size());
+            } else if (takenReply_.startsWith(body) && !waitOver) {
+                return LineOutcome::Waiting;
+            }
+        }
     }
     if (passRest(now, e, waitOver))
         return ledger_.current() ? LineOutcome::Waiting : LineOutcome::Dropped;

@@ -251,6 +251,7 @@ class FixedReader final : public AnswerReader {
     qint64 restUntil_ = 0;
     qint64 restAskedAt_ = 0;  // when the cut reply's query was asked
     qint64 restLatency_ = 0;  // how soon after it the cut reply began
+    LedgerEntry restOf_;      // the cut reply's exchange, with the bytes that came of it
     // The rest looked for is that of a block read at the model's other length: once it comes,
     // the rig's block is the longer one, paused inside.
     bool restOfShort_ = false;

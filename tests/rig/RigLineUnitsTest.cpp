@@ -587,6 +587,163 @@ TEST(RigLineScriptTest, AFixedLayoutReplyBehindAnOwedOneInOneLookIsReadAsItsQuer
     EXPECT_EQ(s.settle(out), RigLine::Outcome::Read);
 }
 
+// The front panel, owing its frequency reply while the mode query is out.
+class PanelScript : public LineScript {
+  public:
+    static inline const QByteArray kFrequency = QByteArray::fromHex("4100d601280d");  // 14.025
+    PanelScript() : LineScript("Ten Tec Fnt Pnl") { clock.advance(RigLine::kQuietMs); }
+    void owingFrequency() {
+        rig::LineReading out;
+        ASSERT_TRUE(ask("?A\r"));
+        ASSERT_EQ(settle(out), RigLine::Outcome::GivenUp);
+        ASSERT_TRUE(askMode("?M\r"));
+    }
+};
+
+// The owed frequency reply's head, come as long as a mode reply: that reply still coming, read
+// once whole. Where its tail is itself a whole mode reply, the owed one may have been cut and the
+// mode query answered behind it: it reads nothing, and the mode query waits on.
+TEST(RigLineScriptTest, APanelReplyOwedReadsOnlyWhereNoModeReplyEndsIt) {
+    struct Row {
+        const char* name;
+        QByteArray head, rest;
+        bool read;
+    };
+    for (const Row& row : {Row{"its rest follows", QByteArray::fromHex("4100d601"), "(\r", true},
+                           Row{"a mode reply follows its head", QByteArray("A\0M3", 4), "3\r",
+                               false}}) {
+        SCOPED_TRACE(row.name);
+        PanelScript s;
+        s.owingFrequency();
+        rig::LineReading out;
+        s.port().input = row.head;
+        ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+        s.port().input = row.rest;
+        if (row.read) {
+            ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+            EXPECT_NEAR(*out.reading.frequency, 14.025, 1e-4);
+        } else {
+            EXPECT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+            EXPECT_TRUE(s.line.awaiting());
+        }
+    }
+}
+
+// The owed frequency reply, taken while the mode query is out, and then its copy: no mode reply,
+// so the mode query waits on for its own rather than ending with nothing read.
+TEST(RigLineScriptTest, APanelCopyOfAnOwedReplyLeavesTheModeQueryWaiting) {
+    PanelScript s;
+    s.owingFrequency();
+    rig::LineReading out;
+    s.port().input = PanelScript::kFrequency;
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    s.port().input = PanelScript::kFrequency;
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+    s.port().input = "M33\r";
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    EXPECT_EQ(out.reading.mode, QStringLiteral("CW"));
+}
+
+// An owed mode reply with the frequency exchange owed behind it, and then bytes that are no
+// head of the frequency reply: the mode reply's rest after a pause past the quiet time (taken
+// as cut), or its copy. The owed frequency exchange waits on for its own reply rather than
+// taking those bytes for its head and ending as cut.
+TEST(RigLineScriptTest, APanelReplysRestOrCopyIsNoHeadOfTheOwedReplyBehindIt) {
+    struct Row {
+        const char* name;
+        QByteArray first, then;
+        int ticksBetween;
+    };
+    for (const Row& row : {Row{"its rest after a pause", "M", "33\r", 6},
+                           Row{"its copy", "M33\r", "M33\r", 1}}) {
+        SCOPED_TRACE(row.name);
+        PanelScript s;
+        rig::LineReading out;
+        ASSERT_TRUE(s.askMode("?M\r"));
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+        ASSERT_TRUE(s.ask("?A\r"));
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+        s.port().input = row.first;
+        for (int i = 0; i < row.ticksBetween; ++i)
+            ASSERT_FALSE(s.askMode("?M\r")) << "tick " << i;
+        s.port().input = row.then;
+        ASSERT_FALSE(s.askMode("?M\r"));
+        (void)s.line.takeReady(out);
+        s.port().input = PanelScript::kFrequency;
+        bool read = false;
+        for (int i = 0; i < 10 && !read; ++i) {
+            (void)s.askMode("?M\r");
+            read = (s.line.takeReady(out) && out.reading.frequency) ||
+                   (s.line.awaiting() && s.receive(out) == RigLine::Outcome::Read);
+        }
+        ASSERT_TRUE(read);
+        EXPECT_NEAR(*out.reading.frequency, 14.025, 1e-4);
+    }
+}
+
+// The frequency reply cut after its head, and the next query the mode's: bytes as long as a mode
+// reply that complete the cut one and are no mode reply are its rest, however soon they came,
+// and the mode query waits on for its own.
+TEST(RigLineScriptTest, APanelReplysRestIsNoReplyToTheNextQueryOfAnotherKind) {
+    PanelScript s;
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask("?A\r"));
+    s.port().input = PanelScript::kFrequency.first(2);
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    bool asked = false;
+    for (int i = 0; i < 10 && !asked; ++i) asked = s.askMode("?M\r");
+    ASSERT_TRUE(asked);
+    s.port().input = PanelScript::kFrequency.sliced(2);
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+    s.port().input = "M33\r";
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    EXPECT_EQ(out.reading.mode, QStringLiteral("CW"));
+}
+
+// The mode exchange owed, and the frequency query given up with only its echo come (an interface
+// that echoes): nothing of the owed mode reply has begun, so it is not ended as cut, and with
+// two owed nothing more is asked.
+TEST(RigLineScriptTest, APanelQuerysEchoIsNoHeadOfTheOwedReply) {
+    PanelScript s;
+    rig::LineReading out;
+    ASSERT_TRUE(s.askMode("?M\r"));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    ASSERT_TRUE(s.ask("?A\r"));
+    s.port().input = "?A\r";
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    for (int i = 0; i < 10; ++i) EXPECT_FALSE(s.askMode("?M\r")) << "tick " << i;
+}
+
+// The mode exchange owed, then the frequency exchange, and the frequency reply comes with nothing
+// asked: the rig answered past the mode query, which was lost, and the reply is the frequency
+// exchange's own, read at once rather than passed over as no reply of the mode's.
+TEST(RigLineScriptTest, APanelReplyOfTheLaterOwedKindShowsTheEarlierLost) {
+    PanelScript s;
+    rig::LineReading out;
+    ASSERT_TRUE(s.askMode("?M\r"));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    ASSERT_TRUE(s.ask("?A\r"));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    s.port().input = PanelScript::kFrequency;
+    (void)s.askMode("?M\r");
+    ASSERT_TRUE(s.line.takeReady(out));
+    EXPECT_NEAR(*out.reading.frequency, 14.025, 1e-4);
+}
+
+// The owed frequency reply whole and the head of the mode reply in one look: the owed reply is
+// read, and the mode query waits on for the rest of its own.
+TEST(RigLineScriptTest, APanelReplyOwedAndTheNextReplysHeadInOneLookAreEachTheirOwn) {
+    PanelScript s;
+    s.owingFrequency();
+    rig::LineReading out;
+    s.port().input = PanelScript::kFrequency + "M";
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    EXPECT_NEAR(*out.reading.frequency, 14.025, 1e-4);
+    s.port().input = "33\r";
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+    EXPECT_EQ(out.reading.mode, QStringLiteral("CW"));
+}
+
 // A rig that stops answering is told once, the longest wait and a second after the first question
 // nothing came for; any byte on the line (even one no answer claims) puts that off, and a silence
 // after it is told again.
