@@ -632,7 +632,8 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
             askedKinds_.push_back(a.pattern);
     noteUnclaimed(&e);
     // Its own answer begun at the line's end is something of its own come: not settled.
-    if (!all && RigLedger::settled(e, look.now, timing_.promptSeenWithin()) && !ownBegun()) {
+    if (!all && RigLedger::settled(e, look.now, timing_.promptSeenWithin()) && !ownBegun() &&
+        !ledger_.earlierWaits(e)) {
         // Its answer went to an earlier question: it can read nothing, and owes nothing more.
         // Passed by its own later answer, that answer goes with it: no surplus.
         if (e.passed)

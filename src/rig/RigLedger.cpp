@@ -94,6 +94,20 @@ bool RigLedger::settled(const LedgerEntry& e, qint64 now, std::optional<qint64> 
     return e.passed && promptMs && e.begun < 0 && now >= e.dueFrom + *promptMs + kLookSlackMs;
 }
 
+bool RigLedger::earlierWaits(const LedgerEntry& e) const {
+    // A prompt rig answers what waited behind an answer within its usual time of it, whoever's
+    // that answer was: the earlier entry's next answer, or the shadowed one's own. Where neither
+    // has come, the answer taken may have been the rig's own report, and both are still owed.
+    if (!e.shadowed) return false;
+    return std::any_of(owed_.begin(), owed_.end(), [&](const LedgerEntry& o) {
+        return &o != &e && o.askedAt < e.askedAt && !o.complete() && o.begun < 0 &&
+               o.cutAt < 0 && !o.passed &&
+               std::any_of(o.asked.begin(), o.asked.end(),
+                           [](const Expected& x) { return x.answer.has_value(); }) &&
+               o.grewAt <= e.shadowedAt;
+    });
+}
+
 int RigLedger::expire(qint64 now, std::optional<qint64> promptMs) {
     int ended = 0;
     bool atWork = false;
@@ -106,7 +120,7 @@ int RigLedger::expire(qint64 now, std::optional<qint64> promptMs) {
         if (atWork) e.dueFrom = std::max(e.dueFrom, now);
         bool ends = false;
         // Whatever comes (reports that look like its answers included), never past this.
-        if (now >= lastChanceOf(e) || settled(e, now, promptMs)) {
+        if (now >= lastChanceOf(e) || (settled(e, now, promptMs) && !earlierWaits(e))) {
             ends = true;
         } else if (now >= boundOf(e)) {
             // An answer still coming is its, unless it stopped.

@@ -123,6 +123,10 @@ class RigLedger {
     // Whether a shadowed entry with nothing of its own come is settled as having lost its answer
     // to an earlier one, on a rig known to answer within `promptMs`.
     static bool settled(const LedgerEntry& e, qint64 now, std::optional<qint64> promptMs);
+    // Whether an earlier owed entry took part of its answers and nothing of its next has come
+    // since: the rig has not answered what waited behind that answer either, so it is not being
+    // prompt, and a shadowed entry's silence shows nothing lost.
+    bool earlierWaits(const LedgerEntry& e) const;
     // The rig is at work on what it owes (bytes of no answer came): the owed entries' bounds
     // count from now.
     void busy(qint64 now);

@@ -229,6 +229,33 @@ TEST(RigLedgerTest, AShadowedEntryOfAPromptRigEndsOnceItsOwnAnswerWouldHaveBeenS
     EXPECT_FALSE(t.promptSeenWithin().has_value());
 }
 
+// A shadowed entry is not settled as having lost its answer while the earlier entry that took
+// part of its own waits with nothing of its next come: the rig answered neither, so the answer
+// taken may have been its report. Once that one's next answer begins, the rule holds again.
+TEST(RigLedgerTest, AShadowedEntryWaitsWhileTheEarlierOneHasNothingOfItsNextAnswer) {
+    const rig::RigModelRow* row = rig::FindRigModel(QStringLiteral("Kenwood"));
+    RigLedger ledger;
+    for (const qint64 at : {1500, 2750}) {
+        LedgerEntry e;
+        e.askedAt = e.grewAt = at;
+        e.asked = {{rig::PatternFor(row->frequencyReply, QByteArrayLiteral("FA;")),
+                    row->frequencyDecoder, std::nullopt},
+                   {rig::PatternFor(row->modeReply, QByteArrayLiteral("MD;")), row->modeDecoder,
+                    std::nullopt}};
+        ledger.asked(e);
+        ledger.giveUp();
+    }
+    LedgerEntry& earlier = ledger.owed().front();
+    earlier.asked[0].answer = QByteArrayLiteral("FA00014035500;");
+    ledger.taken(earlier, earlier.asked[0].pattern, 3000);
+    ASSERT_TRUE(ledger.owed().back().shadowed);
+    const qint64 due = 3000 + 150 + RigLedger::kLookSlackMs;
+    EXPECT_EQ(ledger.expire(due, 150), 0);
+    ledger.owed().front().begun = 1;  // its mode answer began coming
+    EXPECT_EQ(ledger.expire(due, 150), 1);
+    EXPECT_EQ(ledger.owed().size(), 1u);
+}
+
 // An answer an entry from before a tune would take, that carries the tune's frequency, was
 // asked after the tune; not where the rig was read there already, nor for an entry asked after.
 // One that shows another frequency was given before the tune: an entry asked after the tune
