@@ -366,6 +366,8 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
         }
         takeNewer(*it, look.now);
         bool all = true, lost = false;
+        // Lost to an answer given after the last tune: so is everything asked before it.
+        bool tuneShown = false;
         qsizetype passedTo = 0;
         for (size_t i = 0; i < it->asked.size() && !lost; ++i) {
             Expected& a = it->asked[i];
@@ -459,7 +461,8 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
                 // other rig answers only what it is asked, in turn, and nothing from before the
                 // tune is still coming. Kept owed, the entry would take the next answer of its
                 // kind, a later question's, and hold the poll for it.
-                if (a.pattern.shape.kind != ReplyKind::Marked || !sendsSurplus_) lost = true;
+                if (a.pattern.shape.kind != ReplyKind::Marked || !sendsSurplus_)
+                    lost = tuneShown = true;
                 all = false;
                 break;
             }
@@ -475,7 +478,9 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
         }
         if (lost) {
             if (passedTo > 0) erasePending(0, passedTo);
-            const bool beforeCommand = it->epoch != ledger_.epoch();
+            // Only an answer from after the tune shows every exchange from before it lost: any
+            // other shows this one lost alone, and the rig still owes what was asked after it.
+            const bool beforeCommand = tuneShown && it->epoch != ledger_.epoch();
             it = owed.erase(it);
             if (beforeCommand) {
                 ledger_.dropEarlierEpochs();
