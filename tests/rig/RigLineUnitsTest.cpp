@@ -647,6 +647,36 @@ TEST(RigLineScriptTest, AnAnswerAskedBeforeACommandIsNeverReadAfterIt) {
     }
 }
 
+// An exchange from before a mode command shown lost by its own mode answer, come without its
+// frequency, ends alone: the rig answering one question at a time still owes the one asked after
+// it, whose answers from before the command are never read as the next query's.
+TEST(RigLineScriptTest, OneExchangeFromBeforeACommandShownLostLeavesTheLaterOneOwed) {
+    LineScript s("Kenwood");
+    rig::LineReading out;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(s.ask("FA;", "MD;"));
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    }
+    s.line.command({LineCommand::Kind::Mode, "MD2;", 0, {}});
+    s.clock.advance(20);
+    ASSERT_TRUE(s.port().written.endsWith("MD2;"));
+    s.port().input = FakeRig::kenwoodMode('3');
+    bool read = false;
+    for (int tick = 0; tick < 100 && !read; ++tick) {
+        if (!s.line.awaiting()) {
+            if (s.ask("FA;", "MD;"))
+                s.port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3') +
+                                 FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('2');
+            continue;
+        }
+        if (s.receive(out) == RigLine::Outcome::Read) {
+            read = true;
+            EXPECT_EQ(*out.reading.mode, QStringLiteral("PH"));
+        }
+    }
+    EXPECT_TRUE(read);
+}
+
 // Bytes on the line that no owed answer claims are dropped before the next query: an old
 // frequency answer lying on the line while a mode answer is owed is never read with the next
 // query's mode.
