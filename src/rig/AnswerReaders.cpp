@@ -582,6 +582,27 @@ std::optional<qsizetype> MarkedReader::laterAnswerShowsLoss(const LedgerEntry& e
     return std::nullopt;
 }
 
+bool MarkedReader::cutByLater(const LedgerEntry& e, const Expected& a) const {
+    const AnswerPattern& p = a.pattern;
+    if (p.shape.kind != ReplyKind::Marked || p.marker.isEmpty()) return false;
+    // An owed exchange waiting for this kind takes what begins of it first, in its turn.
+    for (const LedgerEntry& o : ledger_.owed())
+        for (const Expected& x : o.asked)
+            if (!x.answer && samePattern(x.pattern, p)) return false;
+    const auto own = std::find_if(e.asked.begin(), e.asked.end(),
+                                  [&](const Expected& x) { return &x == &a; });
+    for (auto b = own + 1; b != e.asked.end(); ++b) {
+        if (b->answer || samePattern(b->pattern, p)) continue;
+        const auto g = FindAnswer(b->pattern, pending_);
+        if (!g) continue;
+        // Its marker and part of its body, then the next answer: the rig never interleaves
+        // two answers, so this one stopped there.
+        const auto at = AnswerBegun(p, QByteArrayView(pending_).first(g->at));
+        return at && *at + p.marker.size() < g->at;
+    }
+    return false;
+}
+
 LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>& answers) {
     LedgerEntry& e = *ledger_.current();
     if (!look.came.isEmpty()) {
@@ -605,6 +626,13 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
                recentlyTaken(pending_.mid(f->at, f->length), look.now)) {
             erasePending(0, f->at + f->length);
             f = FindAnswer(a.pattern, pending_);
+        }
+        if (!f && cutByLater(e, a)) {
+            // Cut by the rig itself moving on to the exchange's next answer: this one is over,
+            // and the exchange reads nothing once that next answer is taken.
+            a.answer = QByteArray();
+            e.spoiled = true;
+            continue;
         }
         if (!f) {
             all = false;

@@ -736,6 +736,29 @@ TEST(RigLineScriptTest, AnAnswerPastOneLostEndsTheExchangeByThePromptRigsUsualTi
     EXPECT_LT(s.clock.tickMs() - askedAt, 400);
 }
 
+// An answer broken off by the exchange's next answer was cut where the rig went on: the exchange
+// ends reading nothing at the look that shows it, on a rig whose pace is not known yet as on one
+// seen to repeat itself, rather than waiting out the wait and staying owed.
+TEST(RigLineScriptTest, AnAnswerBrokenOffByTheNextEndsTheExchangeAtOnce) {
+    for (const bool repeats : {false, true}) {
+        SCOPED_TRACE(repeats ? "a rig seen to repeat itself" : "a rig not known yet");
+        LineScript s("Kenwood");
+        rig::LineReading out;
+        if (repeats) {
+            ASSERT_TRUE(s.ask("FA;", "MD;"));
+            s.port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3');
+            ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+            s.port().input = FakeRig::kenwoodMode('3');
+            s.clock.advance(300);
+        }
+        ASSERT_TRUE(s.ask("FA;", "MD;"));
+        const qint64 askedAt = s.clock.tickMs();
+        s.port().input = QByteArray("FA00014") + FakeRig::kenwoodMode('2');
+        EXPECT_EQ(s.settle(out), RigLine::Outcome::Dropped);
+        EXPECT_LT(s.clock.tickMs() - askedAt, 300);
+    }
+}
+
 // Around a command: a reading taken while a command waits is never handed on (the rig is about
 // to leave it), and a report the rig sent before it took the command, come a tick after it, is
 // dropped with the 200 ms after a command; the next query reads the new frequency.
