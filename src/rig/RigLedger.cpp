@@ -60,9 +60,14 @@ void RigLedger::giveUp() {
     while (owed_.size() > kOwedKept) owed_.pop_front();
 }
 
-void RigLedger::commandWritten(float tunedToMhz) {
+void RigLedger::commandWritten(float tunedToMhz, bool keepsFrequency) {
     ++epoch_;
-    tunedToMhz_ = tunedToMhz;
+    if (tunedToMhz > 0) {
+        tunedToMhz_ = tunedToMhz;
+        tuneEpoch_ = epoch_;
+    } else if (!keepsFrequency) {
+        tunedToMhz_ = 0;
+    }
 }
 
 qint64 RigLedger::boundOf(const LedgerEntry& e) {
@@ -154,7 +159,7 @@ void RigLedger::taken(LedgerEntry& by, const AnswerPattern& kind, qint64 now, bo
         if (later.askedAt < by.askedAt || &later == &by) return;
         later.dueFrom = std::max(later.dueFrom, now);
         // Asked after the tune, its answer would show the tune's frequency.
-        if (fromBeforeTune && later.epoch == epoch_) return;
+        if (fromBeforeTune && later.epoch >= tuneEpoch_) return;
         if (asks(later, kind)) {
             later.shadowed = true;
             later.shadowedAt = now;
@@ -199,7 +204,7 @@ std::vector<LedgerEntry> RigLedger::takeAnswered() {
 
 bool RigLedger::showsTune(const LedgerEntry& owed, const Expected& question,
                           const QByteArray& answer) const {
-    return owed.epoch != epoch_ && carriesTune(owed, question, answer);
+    return owed.epoch < tuneEpoch_ && carriesTune(owed, question, answer);
 }
 
 bool RigLedger::carriesTune(const LedgerEntry& e, const Expected& question,
@@ -212,7 +217,7 @@ bool RigLedger::carriesTune(const LedgerEntry& e, const Expected& question,
 
 bool RigLedger::precedesTune(const LedgerEntry& owed, const Expected& question,
                              const QByteArray& answer) const {
-    if (owed.epoch == epoch_ || tunedToMhz_ <= 0 || !question.decoder) return false;
+    if (owed.epoch >= tuneEpoch_ || tunedToMhz_ <= 0 || !question.decoder) return false;
     if (lastReadMhz_ > 0 && sameFrequency(lastReadMhz_, tunedToMhz_)) return false;
     const CatReading r = question.decoder(answer, owed.queries);
     return r.frequency && !r.impossible && !sameFrequency(*r.frequency, tunedToMhz_);

@@ -106,8 +106,9 @@ class RigLedger {
     // The current entry is given up on: owed from now on.
     void giveUp();
     // A command went to the rig: what was asked before it is of an earlier epoch. A tune's
-    // frequency (MHz, 0 for none) tells its answers from those of before it.
-    void commandWritten(float tunedToMhz = 0);
+    // frequency (MHz, 0 for none) tells its answers from those of before it; a command that
+    // leaves the frequency as it was (a mode) keeps the last tune's, which answers still show.
+    void commandWritten(float tunedToMhz = 0, bool keepsFrequency = false);
 
     // When an owed entry is shown lost by time: the longest an answer takes, counted from when
     // the rig could begin on it; an answer begun and still growing is waited for, up to twice
@@ -182,6 +183,7 @@ class RigLedger {
     int epoch_ = 0;
     int completed_ = 0;
     float tunedToMhz_ = 0;
+    int tuneEpoch_ = 0;  // the epoch the last tune began: entries of earlier ones were asked before it
     float lastReadMhz_ = 0;
 };
 

@@ -677,6 +677,30 @@ TEST(RigLineScriptTest, OneExchangeFromBeforeACommandShownLostLeavesTheLaterOneO
     EXPECT_TRUE(read);
 }
 
+// A mode command written after a tune leaves the tune's frequency as the rig's: an answer
+// showing it still shows an exchange asked before the tune lost, so the exchange asked after
+// both commands reads it as its own at once.
+TEST(RigLineScriptTest, AModeCommandAfterATuneStillTellsAnswersFromAfterTheTune) {
+    LineScript s("Kenwood");
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    s.port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3');
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    s.line.command({LineCommand::Kind::Frequency, "FA00007030000;", 0, {}, 7.03f});
+    s.line.command({LineCommand::Kind::Mode, "MD2;", 0, {}});
+    s.clock.advance(20);
+    ASSERT_TRUE(s.port().written.endsWith("MD2;"));
+    bool asked = false;
+    for (int tick = 0; tick < 20 && !asked; ++tick)
+        if (s.ask("FA;", "MD;")) asked = true;
+    ASSERT_TRUE(asked);
+    s.port().input = FakeRig::kenwoodFrequency(7030000) + FakeRig::kenwoodMode('2');
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    EXPECT_NEAR(*out.reading.frequency, 7.03, 1e-4);
+}
+
 // Bytes on the line that no owed answer claims are dropped before the next query: an old
 // frequency answer lying on the line while a mode answer is owed is never read with the next
 // query's mode.
