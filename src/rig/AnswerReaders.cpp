@@ -739,8 +739,9 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
 void MarkedReader::afterCommand(qint64 now) {
     // A report sent before the rig took the command still tells where it was.
     askNotBefore_ = now + kAfterCommandMs;
-    pending_.clear();
-    for (LedgerEntry& owed : ledger_.owed()) owed.begun = -1;
+    // An owed answer still coming at the line's end is the rig's, sent in its turn before it
+    // takes the command: its rest completes it. Everything else goes.
+    keepOnlyBegun();
 }
 
 // ---- fixed layouts

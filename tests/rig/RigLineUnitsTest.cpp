@@ -701,6 +701,34 @@ TEST(RigLineScriptTest, AModeCommandAfterATuneStillTellsAnswersFromAfterTheTune)
     EXPECT_NEAR(*out.reading.frequency, 7.03, 1e-4);
 }
 
+// An owed answer still coming when a command is written is the rig's, sent before it takes the
+// command: its rest completes it, so the exchange asked after the command takes its own answers
+// rather than leave the owed one waiting for them.
+TEST(RigLineScriptTest, AnOwedAnswerComingAsACommandGoesOutIsCompletedByItsRest) {
+    LineScript s("Kenwood");
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    s.port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3');
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    s.port().input = FakeRig::kenwoodMode('3');  // a copy: the rig repeats itself
+    s.clock.advance(300);
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    s.port().input = "FA000140";
+    s.clock.advance(50);
+    (void)s.line.mayAsk();
+    s.line.command({LineCommand::Kind::Mode, "MD2;", 0, {}});
+    s.clock.advance(20);
+    ASSERT_TRUE(s.port().written.endsWith("MD2;"));
+    s.port().input = QByteArray("25000;") + FakeRig::kenwoodMode('3');
+    bool asked = false;
+    for (int tick = 0; tick < 20 && !asked; ++tick) asked = s.ask("FA;", "MD;");
+    ASSERT_TRUE(asked);
+    s.port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('2');
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    EXPECT_EQ(*out.reading.mode, QStringLiteral("PH"));
+}
+
 // Bytes on the line that no owed answer claims are dropped before the next query: an old
 // frequency answer lying on the line while a mode answer is owed is never read with the next
 // query's mode.
