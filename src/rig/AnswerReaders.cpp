@@ -366,6 +366,8 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
         }
         takeNewer(*it, look.now);
         bool all = true, lost = false;
+        // Lost to an answer given after the last tune: so is everything asked before it.
+        bool tuneShown = false;
         qsizetype passedTo = 0;
         for (size_t i = 0; i < it->asked.size() && !lost; ++i) {
             Expected& a = it->asked[i];
@@ -459,7 +461,8 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
                 // other rig answers only what it is asked, in turn, and nothing from before the
                 // tune is still coming. Kept owed, the entry would take the next answer of its
                 // kind, a later question's, and hold the poll for it.
-                if (a.pattern.shape.kind != ReplyKind::Marked || !sendsSurplus_) lost = true;
+                if (a.pattern.shape.kind != ReplyKind::Marked || !sendsSurplus_)
+                    lost = tuneShown = true;
                 all = false;
                 break;
             }
@@ -475,7 +478,9 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
         }
         if (lost) {
             if (passedTo > 0) erasePending(0, passedTo);
-            const bool beforeCommand = it->epoch != ledger_.epoch();
+            // Only an answer from after the tune shows every exchange from before it lost: any
+            // other shows this one lost alone, and the rig still owes what was asked after it.
+            const bool beforeCommand = tuneShown && it->epoch != ledger_.epoch();
             it = owed.erase(it);
             if (beforeCommand) {
                 ledger_.dropEarlierEpochs();
@@ -577,6 +582,27 @@ std::optional<qsizetype> MarkedReader::laterAnswerShowsLoss(const LedgerEntry& e
     return std::nullopt;
 }
 
+bool MarkedReader::cutByLater(const LedgerEntry& e, const Expected& a) const {
+    const AnswerPattern& p = a.pattern;
+    if (p.shape.kind != ReplyKind::Marked || p.marker.isEmpty()) return false;
+    // An owed exchange waiting for this kind takes what begins of it first, in its turn.
+    for (const LedgerEntry& o : ledger_.owed())
+        for (const Expected& x : o.asked)
+            if (!x.answer && samePattern(x.pattern, p)) return false;
+    const auto own = std::find_if(e.asked.begin(), e.asked.end(),
+                                  [&](const Expected& x) { return &x == &a; });
+    for (auto b = own + 1; b != e.asked.end(); ++b) {
+        if (b->answer || samePattern(b->pattern, p)) continue;
+        const auto g = FindAnswer(b->pattern, pending_);
+        if (!g) continue;
+        // Its marker and part of its body, then the next answer: the rig never interleaves
+        // two answers, so this one stopped there.
+        const auto at = AnswerBegun(p, QByteArrayView(pending_).first(g->at));
+        return at && *at + p.marker.size() < g->at;
+    }
+    return false;
+}
+
 LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>& answers) {
     LedgerEntry& e = *ledger_.current();
     if (!look.came.isEmpty()) {
@@ -600,6 +626,13 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
                recentlyTaken(pending_.mid(f->at, f->length), look.now)) {
             erasePending(0, f->at + f->length);
             f = FindAnswer(a.pattern, pending_);
+        }
+        if (!f && cutByLater(e, a)) {
+            // Cut by the rig itself moving on to the exchange's next answer: this one is over,
+            // and the exchange reads nothing once that next answer is taken.
+            a.answer = QByteArray();
+            e.spoiled = true;
+            continue;
         }
         if (!f) {
             // Its first answer begun at the line's end: when the rig began it, not when a slow
@@ -642,7 +675,8 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
             askedKinds_.push_back(a.pattern);
     noteUnclaimed(&e);
     // Its own answer begun at the line's end is something of its own come: not settled.
-    if (!all && RigLedger::settled(e, look.now, timing_.promptSeenWithin()) && !ownBegun()) {
+    if (!all && RigLedger::settled(e, look.now, timing_.promptSeenWithin()) && !ownBegun() &&
+        !ledger_.earlierWaits(e)) {
         // Its answer went to an earlier question: it can read nothing, and owes nothing more.
         // Passed by its own later answer, that answer goes with it: no surplus.
         if (e.passed)
@@ -715,8 +749,9 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
 void MarkedReader::afterCommand(qint64 now) {
     // A report sent before the rig took the command still tells where it was.
     askNotBefore_ = now + kAfterCommandMs;
-    pending_.clear();
-    for (LedgerEntry& owed : ledger_.owed()) owed.begun = -1;
+    // An owed answer still coming at the line's end is the rig's, sent in its turn before it
+    // takes the command: its rest completes it. Everything else goes.
+    keepOnlyBegun();
 }
 
 // ---- fixed layouts

@@ -129,6 +129,9 @@ class MarkedReader final : public AnswerReader {
     // Whether the current exchange's next answer is shown lost by its later question's answer,
     // come first on a rig never seen to send anything unasked: where that answer ends.
     std::optional<qsizetype> laterAnswerShowsLoss(const LedgerEntry& e, qint64 now) const;
+    // Whether the current exchange's answer `a`, missing, stands begun and broken off by the
+    // answer to one of its later questions: it was cut where the rig went on to that one.
+    bool cutByLater(const LedgerEntry& e, const Expected& a) const;
     // Whether an entry asked after `e` still waits for an answer of this kind.
     bool laterAsks(const LedgerEntry& e, const AnswerPattern& kind,
                    const LedgerEntry* current) const;

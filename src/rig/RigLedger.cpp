@@ -60,9 +60,14 @@ void RigLedger::giveUp() {
     while (owed_.size() > kOwedKept) owed_.pop_front();
 }
 
-void RigLedger::commandWritten(float tunedToMhz) {
+void RigLedger::commandWritten(float tunedToMhz, bool keepsFrequency) {
     ++epoch_;
-    tunedToMhz_ = tunedToMhz;
+    if (tunedToMhz > 0) {
+        tunedToMhz_ = tunedToMhz;
+        tuneEpoch_ = epoch_;
+    } else if (!keepsFrequency) {
+        tunedToMhz_ = 0;
+    }
 }
 
 qint64 RigLedger::boundOf(const LedgerEntry& e) {
@@ -104,6 +109,20 @@ qint64 slowerBy(const LedgerEntry& e) {
 }
 }  // namespace
 
+bool RigLedger::earlierWaits(const LedgerEntry& e) const {
+    // A prompt rig answers what waited behind an answer within its usual time of it, whoever's
+    // that answer was: the earlier entry's next answer, or the shadowed one's own. Where neither
+    // has come, the answer taken may have been the rig's own report, and both are still owed.
+    if (!e.shadowed) return false;
+    return std::any_of(owed_.begin(), owed_.end(), [&](const LedgerEntry& o) {
+        return &o != &e && o.askedAt < e.askedAt && !o.complete() && o.begun < 0 &&
+               o.cutAt < 0 && !o.passed &&
+               std::any_of(o.asked.begin(), o.asked.end(),
+                           [](const Expected& x) { return x.answer.has_value(); }) &&
+               o.grewAt <= e.shadowedAt;
+    });
+}
+
 int RigLedger::expire(qint64 now, std::optional<qint64> promptMs, bool cameNow) {
     int ended = 0;
     bool atWork = false;
@@ -116,7 +135,7 @@ int RigLedger::expire(qint64 now, std::optional<qint64> promptMs, bool cameNow) 
         if (atWork) e.dueFrom = std::max(e.dueFrom, now);
         bool ends = false;
         // Whatever comes (reports that look like its answers included), never past this.
-        if (now >= lastChanceOf(e) || settled(e, now, promptMs)) {
+        if (now >= lastChanceOf(e) || (settled(e, now, promptMs) && !earlierWaits(e))) {
             ends = true;
         } else if (now >= boundOf(e) + (oneAtATime_ && !promptMs ? slowerBy(e) : 0)) {
             // An answer still coming is its, unless it stopped. Bytes come at this very look
@@ -158,7 +177,7 @@ void RigLedger::taken(LedgerEntry& by, const AnswerPattern& kind, qint64 now, bo
         if (later.askedAt < by.askedAt || &later == &by) return;
         later.dueFrom = std::max(later.dueFrom, now);
         // Asked after the tune, its answer would show the tune's frequency.
-        if (fromBeforeTune && later.epoch == epoch_) return;
+        if (fromBeforeTune && later.epoch >= tuneEpoch_) return;
         if (asks(later, kind)) {
             later.shadowed = true;
             later.shadowedAt = now;
@@ -203,7 +222,7 @@ std::vector<LedgerEntry> RigLedger::takeAnswered() {
 
 bool RigLedger::showsTune(const LedgerEntry& owed, const Expected& question,
                           const QByteArray& answer) const {
-    return owed.epoch != epoch_ && carriesTune(owed, question, answer);
+    return owed.epoch < tuneEpoch_ && carriesTune(owed, question, answer);
 }
 
 bool RigLedger::carriesTune(const LedgerEntry& e, const Expected& question,
@@ -216,7 +235,7 @@ bool RigLedger::carriesTune(const LedgerEntry& e, const Expected& question,
 
 bool RigLedger::precedesTune(const LedgerEntry& owed, const Expected& question,
                              const QByteArray& answer) const {
-    if (owed.epoch == epoch_ || tunedToMhz_ <= 0 || !question.decoder) return false;
+    if (owed.epoch >= tuneEpoch_ || tunedToMhz_ <= 0 || !question.decoder) return false;
     if (lastReadMhz_ > 0 && sameFrequency(lastReadMhz_, tunedToMhz_)) return false;
     const CatReading r = question.decoder(answer, owed.queries);
     return r.frequency && !r.impossible && !sameFrequency(*r.frequency, tunedToMhz_);

@@ -108,8 +108,9 @@ class RigLedger {
     // The current entry is given up on: owed from now on.
     void giveUp();
     // A command went to the rig: what was asked before it is of an earlier epoch. A tune's
-    // frequency (MHz, 0 for none) tells its answers from those of before it.
-    void commandWritten(float tunedToMhz = 0);
+    // frequency (MHz, 0 for none) tells its answers from those of before it; a command that
+    // leaves the frequency as it was (a mode) keeps the last tune's, which answers still show.
+    void commandWritten(float tunedToMhz = 0, bool keepsFrequency = false);
 
     // When an owed entry is shown lost by time: the longest an answer takes, counted from when
     // the rig could begin on it; an answer begun and still growing is waited for, up to twice
@@ -126,6 +127,10 @@ class RigLedger {
     // Whether a shadowed entry with nothing of its own come is settled as having lost its answer
     // to an earlier one, on a rig known to answer within `promptMs`.
     static bool settled(const LedgerEntry& e, qint64 now, std::optional<qint64> promptMs);
+    // Whether an earlier owed entry took part of its answers and nothing of its next has come
+    // since: the rig has not answered what waited behind that answer either, so it is not being
+    // prompt, and a shadowed entry's silence shows nothing lost.
+    bool earlierWaits(const LedgerEntry& e) const;
     // The rig is at work on what it owes (bytes of no answer came): the owed entries' bounds
     // count from now.
     void busy(qint64 now);
@@ -181,6 +186,7 @@ class RigLedger {
     int epoch_ = 0;
     int completed_ = 0;
     float tunedToMhz_ = 0;
+    int tuneEpoch_ = 0;  // the epoch the last tune began: entries of earlier ones were asked before it
     float lastReadMhz_ = 0;
     // The rig was seen to answer an exchange's next question more than the base wait after its
     // last: one that is not known prompt may take the longest wait over each question.

@@ -382,7 +382,7 @@ void RigLine::written(const LineCommand& c) {
     // Commands written back to back are echoed back to back: a look may find both echoes.
     commandEcho_ += c.bytes;
     echoDueBy_.reset();
-    ledger_.commandWritten(c.tunedToMhz);
+    ledger_.commandWritten(c.tunedToMhz, c.kind == LineCommand::Kind::Mode);
     reader_->afterCommand(clock_.tickMs());
 }
 

@@ -271,6 +271,33 @@ TEST(RigLedgerTest, AShadowedEntryOfAPromptRigEndsOnceItsOwnAnswerWouldHaveBeenS
     EXPECT_FALSE(t.promptSeenWithin().has_value());
 }
 
+// A shadowed entry is not settled as having lost its answer while the earlier entry that took
+// part of its own waits with nothing of its next come: the rig answered neither, so the answer
+// taken may have been its report. Once that one's next answer begins, the rule holds again.
+TEST(RigLedgerTest, AShadowedEntryWaitsWhileTheEarlierOneHasNothingOfItsNextAnswer) {
+    const rig::RigModelRow* row = rig::FindRigModel(QStringLiteral("Kenwood"));
+    RigLedger ledger;
+    for (const qint64 at : {1500, 2750}) {
+        LedgerEntry e;
+        e.askedAt = e.grewAt = at;
+        e.asked = {{rig::PatternFor(row->frequencyReply, QByteArrayLiteral("FA;")),
+                    row->frequencyDecoder, std::nullopt},
+                   {rig::PatternFor(row->modeReply, QByteArrayLiteral("MD;")), row->modeDecoder,
+                    std::nullopt}};
+        ledger.asked(e);
+        ledger.giveUp();
+    }
+    LedgerEntry& earlier = ledger.owed().front();
+    earlier.asked[0].answer = QByteArrayLiteral("FA00014035500;");
+    ledger.taken(earlier, earlier.asked[0].pattern, 3000);
+    ASSERT_TRUE(ledger.owed().back().shadowed);
+    const qint64 due = 3000 + 150 + RigLedger::kLookSlackMs;
+    EXPECT_EQ(ledger.expire(due, 150), 0);
+    ledger.owed().front().begun = 1;  // its mode answer began coming
+    EXPECT_EQ(ledger.expire(due, 150), 1);
+    EXPECT_EQ(ledger.owed().size(), 1u);
+}
+
 // An answer an entry from before a tune would take, that carries the tune's frequency, was
 // asked after the tune; not where the rig was read there already, nor for an entry asked after.
 // One that shows another frequency was given before the tune: an entry asked after the tune
@@ -819,6 +846,88 @@ TEST(RigLineScriptTest, AnAnswerAskedBeforeACommandIsNeverReadAfterIt) {
     }
 }
 
+// An exchange from before a mode command shown lost by its own mode answer, come without its
+// frequency, ends alone: the rig answering one question at a time still owes the one asked after
+// it, whose answers from before the command are never read as the next query's.
+TEST(RigLineScriptTest, OneExchangeFromBeforeACommandShownLostLeavesTheLaterOneOwed) {
+    LineScript s("Kenwood");
+    rig::LineReading out;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(s.ask("FA;", "MD;"));
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    }
+    s.line.command({LineCommand::Kind::Mode, "MD2;", 0, {}});
+    s.clock.advance(20);
+    ASSERT_TRUE(s.port().written.endsWith("MD2;"));
+    s.port().input = FakeRig::kenwoodMode('3');
+    bool read = false;
+    for (int tick = 0; tick < 100 && !read; ++tick) {
+        if (!s.line.awaiting()) {
+            if (s.ask("FA;", "MD;"))
+                s.port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3') +
+                                 FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('2');
+            continue;
+        }
+        if (s.receive(out) == RigLine::Outcome::Read) {
+            read = true;
+            EXPECT_EQ(*out.reading.mode, QStringLiteral("PH"));
+        }
+    }
+    EXPECT_TRUE(read);
+}
+
+// A mode command written after a tune leaves the tune's frequency as the rig's: an answer
+// showing it still shows an exchange asked before the tune lost, so the exchange asked after
+// both commands reads it as its own at once.
+TEST(RigLineScriptTest, AModeCommandAfterATuneStillTellsAnswersFromAfterTheTune) {
+    LineScript s("Kenwood");
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    s.port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3');
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    s.line.command({LineCommand::Kind::Frequency, "FA00007030000;", 0, {}, 7.03f});
+    s.line.command({LineCommand::Kind::Mode, "MD2;", 0, {}});
+    s.clock.advance(20);
+    ASSERT_TRUE(s.port().written.endsWith("MD2;"));
+    bool asked = false;
+    for (int tick = 0; tick < 20 && !asked; ++tick)
+        if (s.ask("FA;", "MD;")) asked = true;
+    ASSERT_TRUE(asked);
+    s.port().input = FakeRig::kenwoodFrequency(7030000) + FakeRig::kenwoodMode('2');
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    EXPECT_NEAR(*out.reading.frequency, 7.03, 1e-4);
+}
+
+// An owed answer still coming when a command is written is the rig's, sent before it takes the
+// command: its rest completes it, so the exchange asked after the command takes its own answers
+// rather than leave the owed one waiting for them.
+TEST(RigLineScriptTest, AnOwedAnswerComingAsACommandGoesOutIsCompletedByItsRest) {
+    LineScript s("Kenwood");
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    s.port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3');
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    s.port().input = FakeRig::kenwoodMode('3');  // a copy: the rig repeats itself
+    s.clock.advance(300);
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    s.port().input = "FA000140";
+    s.clock.advance(50);
+    (void)s.line.mayAsk();
+    s.line.command({LineCommand::Kind::Mode, "MD2;", 0, {}});
+    s.clock.advance(20);
+    ASSERT_TRUE(s.port().written.endsWith("MD2;"));
+    s.port().input = QByteArray("25000;") + FakeRig::kenwoodMode('3');
+    bool asked = false;
+    for (int tick = 0; tick < 20 && !asked; ++tick) asked = s.ask("FA;", "MD;");
+    ASSERT_TRUE(asked);
+    s.port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('2');
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    EXPECT_EQ(*out.reading.mode, QStringLiteral("PH"));
+}
+
 // Bytes on the line that no owed answer claims are dropped before the next query: an old
 // frequency answer lying on the line while a mode answer is owed is never read with the next
 // query's mode.
@@ -908,6 +1017,29 @@ TEST(RigLineScriptTest, ATextAnswerBegunPromptlyMakesTheRigPromptHoweverLongItsB
     }
     EXPECT_TRUE(asked);
     EXPECT_LT(s.clock.tickMs() - cameAt, 1000);
+}
+
+// An answer broken off by the exchange's next answer was cut where the rig went on: the exchange
+// ends reading nothing at the look that shows it, on a rig whose pace is not known yet as on one
+// seen to repeat itself, rather than waiting out the wait and staying owed.
+TEST(RigLineScriptTest, AnAnswerBrokenOffByTheNextEndsTheExchangeAtOnce) {
+    for (const bool repeats : {false, true}) {
+        SCOPED_TRACE(repeats ? "a rig seen to repeat itself" : "a rig not known yet");
+        LineScript s("Kenwood");
+        rig::LineReading out;
+        if (repeats) {
+            ASSERT_TRUE(s.ask("FA;", "MD;"));
+            s.port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3');
+            ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+            s.port().input = FakeRig::kenwoodMode('3');
+            s.clock.advance(300);
+        }
+        ASSERT_TRUE(s.ask("FA;", "MD;"));
+        const qint64 askedAt = s.clock.tickMs();
+        s.port().input = QByteArray("FA00014") + FakeRig::kenwoodMode('2');
+        EXPECT_EQ(s.settle(out), RigLine::Outcome::Dropped);
+        EXPECT_LT(s.clock.tickMs() - askedAt, 300);
+    }
 }
 
 // Around a command: a reading taken while a command waits is never handed on (the rig is about
