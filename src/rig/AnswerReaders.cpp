@@ -910,9 +910,17 @@ bool FixedReader::passRest(qint64 now, LedgerEntry& e, bool waitOver) {
     if (whole <= 0 || body == 0) return false;
     const auto prompt = timing_.promptWithin();
     const qint64 began = e.firstAt - e.askedAt;
-    // Begun as soon after its query as the rig's replies begin: its own reply's head.
-    const bool soon = began <= std::max(restLatency_, prompt.value_or(0)) + kRestSlackMs;
-    if (body == e.restToCome && now - e.grewAt >= kQuietMs) {
+    // Begun as soon after its query as the rig's replies begin: its own reply's head. Its first
+    // bytes came after the look before the one that found them: at a slow poll, that look and
+    // a tick of the fastest poll tell when they may have begun, not the look that found them.
+    const qint64 mayHaveBegun = std::min(e.firstAt, e.firstAfter + kRestSlackMs) - e.askedAt;
+    const bool soon =
+        mayHaveBegun <= std::max(restLatency_, prompt.value_or(0)) + kRestSlackMs;
+    // Only a rest shorter than a reply is told by its length: at the block length learnt for the
+    // rig, the rest of the longer block paused where the shorter ends is a whole block long, and
+    // is told from the query's own as any line one block long is, below. Passed over as a rest,
+    // the rig's own block went unread and the line fell one behind.
+    if (body == e.restToCome && body != whole && now - e.grewAt >= kQuietMs) {
         // The rest alone, then quiet: passed over, and how long the rig pauses learnt. Begun
         // within a prompt rig's usual time of its query, it may as well be its own reply cut at
         // that length: it reads nothing either way, but shows no pause.

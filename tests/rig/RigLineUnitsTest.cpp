@@ -545,6 +545,52 @@ TEST(RigLineScriptTest, AFixedLayoutReplyBehindAnOwedOneInOneLookIsReadAsItsQuer
     EXPECT_EQ(s.settle(out), RigLine::Outcome::Read);
 }
 
+// A 990 whose ROM sends 16-byte blocks, the first read as its wait ran out: once that length is
+// the rig's, a block of it is a whole reply, never passed over as the rest of the first looked
+// for ahead of it. Begun within the rig's usual time of its query, as far as the looks can tell
+// (at the medium poll they are 250 ms apart), it is read; begun later, it reads nothing, but it
+// ends its exchange, and the wait stays as it was.
+TEST(RigLineScriptTest, AShortBlockOnceTheRigsLengthIsNoRestOfTheFirst) {
+    struct Row {
+        const char* name;
+        qint64 lookEvery;
+        int looksBefore;
+        bool read;
+    };
+    for (const Row& row : {Row{"one look after its query, at the medium poll", 250, 0, true},
+                           Row{"begun later than the first", 50, 5, false}}) {
+        SCOPED_TRACE(row.name);
+        LineScript s("Yaesu 990");
+        s.clock.advance(RigLine::kQuietMs);
+        const QByteArray query = QByteArray::fromHex("0000000210");
+        auto block = [](qint64 hz) {
+            return rigbytes::yaesuStatusBlock(QStringLiteral("Yaesu 990"), hz, 2, 16);
+        };
+        rig::LineReading out;
+        ASSERT_TRUE(s.ask(query));
+        s.port().input = block(14025000);
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+        bool asked = false;
+        for (int i = 0; i < 20 && !asked; ++i) asked = s.ask(query);
+        ASSERT_TRUE(asked);
+        for (int i = 0; i < row.looksBefore; ++i)
+            ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+        s.port().input = block(7030000);
+        RigLine::Outcome o = RigLine::Outcome::Waiting;
+        for (int i = 0; i < 40 && o == RigLine::Outcome::Waiting; ++i) {
+            s.clock.advance(row.lookEvery - 50);
+            o = s.receive(out);
+        }
+        if (row.read) {
+            ASSERT_EQ(o, RigLine::Outcome::Read);
+            EXPECT_NEAR(*out.reading.frequency, 7.03, 1e-4);
+        } else {
+            EXPECT_EQ(o, RigLine::Outcome::Dropped);
+        }
+        EXPECT_EQ(s.line.waitMs(), RigLine::kBaseWaitMs);
+    }
+}
+
 // A rig that stops answering is told once, the longest wait and a second after the first question
 // nothing came for; any byte on the line (even one no answer claims) puts that off, and a silence
 // after it is told again.
