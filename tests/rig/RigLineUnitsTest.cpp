@@ -591,6 +591,38 @@ TEST(RigLineScriptTest, AShortBlockOnceTheRigsLengthIsNoRestOfTheFirst) {
     }
 }
 
+// A 990 whose ROM sends 16-byte blocks, its first block read as the wait ran out: how soon that
+// block came shows the rig prompt, so a reply it loses later costs no more than its usual time.
+// The next query's reply, taken by the exchange that lost its own, settles that query at once.
+TEST(RigLineScriptTest, AShortBlockReadAsTheWaitRanOutShowsHowPromptTheRigIs) {
+    LineScript s("Yaesu 990");
+    s.clock.advance(RigLine::kQuietMs);
+    const QByteArray query = QByteArray::fromHex("0000000210");
+    const QByteArray block =
+        rigbytes::yaesuStatusBlock(QStringLiteral("Yaesu 990"), 14025000, 2, 16);
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask(query));
+    s.port().input = block;
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+    bool asked = false;
+    for (int i = 0; i < 20 && !asked; ++i) asked = s.ask(query);
+    ASSERT_TRUE(asked);
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    ASSERT_TRUE(s.ask(query));
+    s.port().input = block;
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    const qint64 readAt = s.clock.tickMs();
+    asked = false;
+    for (int i = 0; i < 80 && !asked; ++i) {
+        if (s.line.awaiting())
+            (void)s.receive(out);
+        else
+            asked = s.ask(query);
+    }
+    ASSERT_TRUE(asked);
+    EXPECT_LT(s.clock.tickMs() - readAt, rig::RigTiming::kPromptMs);
+}
+
 // A rig that stops answering is told once, the longest wait and a second after the first question
 // nothing came for; any byte on the line (even one no answer claims) puts that off, and a silence
 // after it is told again.
