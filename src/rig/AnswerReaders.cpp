@@ -940,11 +940,19 @@ bool FixedReader::passRest(qint64 now, LedgerEntry& e, bool waitOver) {
         // Longer than one reply: unless it is a reply and its copies, the rest came first.
         if (find(e).state != FixedState::Whole) {
             if (soon) {
-                // Its own reply began where it should: the bytes beyond a reply's length cannot
-                // be told from a stray byte or garbage inside it. It reads nothing, and the line
-                // no longer looks for a rest.
                 restToCome_ = 0;
                 restOfShort_ = false;
+                // Its own reply began where it should. Where it may be a block of the model's
+                // own length, the shorter length learnt was a cut block's: the rig sends the
+                // longer one, read as such.
+                if (learnt_ > 0 && body >= e.asked[0].pattern.shape.length) {
+                    learnt_ = 0;
+                    e.restToCome = 0;
+                    if (find(e).state == FixedState::Whole) return false;
+                }
+                // Otherwise the bytes beyond a reply's length cannot be told from a stray byte
+                // or garbage inside it. It reads nothing, and the line no longer looks for a
+                // rest.
                 const qint64 grewAt = e.grewAt;
                 ledger_.current().reset();
                 settle(now, now, grewAt);
