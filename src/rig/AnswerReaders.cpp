@@ -956,8 +956,12 @@ bool FixedReader::passRest(qint64 now, LedgerEntry& e, bool waitOver) {
     if (whole <= 0 || body == 0) return false;
     const auto prompt = timing_.promptWithin();
     const qint64 began = e.firstAt - e.askedAt;
-    // Begun as soon after its query as the rig's replies begin: its own reply's head.
-    const bool soon = began <= std::max(restLatency_, prompt.value_or(0)) + kRestSlackMs;
+    // Begun as soon after its query as the rig's replies begin: its own reply's head. Its first
+    // bytes came after the look before the one that found them: at a slow poll, that look and
+    // a tick of the fastest poll tell when they may have begun, not the look that found them.
+    const qint64 mayHaveBegun = std::min(e.firstAt, e.firstAfter + kRestSlackMs) - e.askedAt;
+    const bool soon =
+        mayHaveBegun <= std::max(restLatency_, prompt.value_or(0)) + kRestSlackMs;
     // Bytes that complete the cut reply with values a rig sends, as long as this query's reply
     // and of values no rig sends to it: the rest, whenever they began, not its own reply.
     const auto completesCut = [&] {
@@ -968,7 +972,12 @@ bool FixedReader::passRest(qint64 now, LedgerEntry& e, bool waitOver) {
         return r.state == FixedState::Whole && !noRigSends(cut, r.reply) &&
                body == whole && noRigSends(e, e.line.mid(echo));
     };
-    if (body == e.restToCome && (now - e.grewAt >= kQuietMs || completesCut())) {
+    // Otherwise only a rest shorter than a reply is told by its length: at the block length
+    // learnt for the rig, the rest of the longer block paused where the shorter ends is a whole
+    // block long, and is told from the query's own as any line one block long is, below. Passed
+    // over as a rest, the rig's own block went unread and the line fell one behind.
+    if (body == e.restToCome &&
+        ((body != whole && now - e.grewAt >= kQuietMs) || completesCut())) {
         // The rest alone, then quiet: passed over, and how long the rig pauses learnt. Begun
         // within a prompt rig's usual time of its query, it may as well be its own reply cut at
         // that length: it reads nothing either way, but shows no pause.
@@ -988,11 +997,19 @@ bool FixedReader::passRest(qint64 now, LedgerEntry& e, bool waitOver) {
         // Longer than one reply: unless it is a reply and its copies, the rest came first.
         if (find(e).state != FixedState::Whole) {
             if (soon) {
-                // Its own reply began where it should: the bytes beyond a reply's length cannot
-                // be told from a stray byte or garbage inside it. It reads nothing, and the line
-                // no longer looks for a rest.
                 restToCome_ = 0;
                 restOfShort_ = false;
+                // Its own reply began where it should. Where it may be a block of the model's
+                // own length, the shorter length learnt was a cut block's: the rig sends the
+                // longer one, read as such.
+                if (learnt_ > 0 && body >= e.asked[0].pattern.shape.length) {
+                    learnt_ = 0;
+                    e.restToCome = 0;
+                    if (find(e).state == FixedState::Whole) return false;
+                }
+                // Otherwise the bytes beyond a reply's length cannot be told from a stray byte
+                // or garbage inside it. It reads nothing, and the line no longer looks for a
+                // rest.
                 const qint64 grewAt = e.grewAt;
                 ledger_.current().reset();
                 settle(now, now, grewAt);

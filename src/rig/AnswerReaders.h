@@ -72,7 +72,9 @@ class AnswerReader {
     // when it returns Read. A GivenUp entry has been handed to the ledger as owed.
     virtual LineOutcome receive(const LineLook& look, std::vector<QByteArray>& answers) = 0;
     // Whether the reply just handed back came as a clean answer, and so tells how prompt the
-    // rig is (not a block read only because the wait ran out).
+    // rig is. A block of the model's other length read as the wait ran out is one: it is timed
+    // by when its bytes came, not by the wait, and unknown prompt, a rig that only sends such
+    // blocks held every shadowed exchange to the longest answer time.
     virtual bool answeredClean() const { return true; }
     // How the reply handed back ended; `done` is the entry it answered.
     virtual void readEnded(qint64 now, const LedgerEntry& done, ReadEnd end) = 0;
@@ -195,7 +197,6 @@ class FixedReader final : public AnswerReader {
     bool mayAsk(const LineLook& look) override;
     void asked() override;
     LineOutcome receive(const LineLook& look, std::vector<QByteArray>& answers) override;
-    bool answeredClean() const override { return altRead_ == 0; }
     void readEnded(qint64 now, const LedgerEntry& done, ReadEnd end) override;
     void afterCommand(qint64 now) override { settle(now, now, now); }
     qsizetype heldBytes() const override;

@@ -771,6 +771,88 @@ TEST(RigLineScriptTest, APanelReplyOwedAndTheNextReplysHeadInOneLookAreEachTheir
     EXPECT_EQ(out.reading.mode, QStringLiteral("CW"));
 }
 
+// A 990's 16-byte block read as its wait ran out, and the line quiet after it: that length is
+// taken for the rig's, and the rest of a longer block paused there is looked for ahead of the
+// next reply. A block of that length is a whole reply all the same, never passed over as that
+// rest: begun within the rig's usual time of its query, as far as the looks can tell (at the
+// medium poll they are 250 ms apart), it is read; begun later, it reads nothing, but it ends its
+// exchange, and the wait stays as it was. A block of the model's own length begun in that time
+// is read too: the first was a cut one, and the rig sends the longer block.
+TEST(RigLineScriptTest, ABlockAfterAShortOneReadAsTheWaitRanOutIsNoRestOfIt) {
+    struct Row {
+        const char* name;
+        qint64 lookEvery;
+        int looksBefore;
+        int length;
+        bool read;
+    };
+    for (const Row& row : {Row{"one look after its query, at the medium poll", 250, 0, 16, true},
+                           Row{"begun later than the first", 50, 5, 16, false},
+                           Row{"of the model's own length", 50, 0, 32, true}}) {
+        SCOPED_TRACE(row.name);
+        LineScript s("Yaesu 990");
+        s.clock.advance(RigLine::kQuietMs);
+        const QByteArray query = QByteArray::fromHex("0000000210");
+        auto block = [](qint64 hz, int length) {
+            return rigbytes::yaesuStatusBlock(QStringLiteral("Yaesu 990"), hz, 2, length);
+        };
+        rig::LineReading out;
+        ASSERT_TRUE(s.ask(query));
+        s.port().input = block(14025000, 16);
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+        bool asked = false;
+        for (int i = 0; i < 20 && !asked; ++i) asked = s.ask(query);
+        ASSERT_TRUE(asked);
+        for (int i = 0; i < row.looksBefore; ++i)
+            ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+        s.port().input = block(7030000, row.length);
+        RigLine::Outcome o = RigLine::Outcome::Waiting;
+        for (int i = 0; i < 40 && o == RigLine::Outcome::Waiting; ++i) {
+            s.clock.advance(row.lookEvery - 50);
+            o = s.receive(out);
+        }
+        if (row.read) {
+            ASSERT_EQ(o, RigLine::Outcome::Read);
+            EXPECT_NEAR(*out.reading.frequency, 7.03, 1e-4);
+        } else {
+            EXPECT_EQ(o, RigLine::Outcome::Dropped);
+        }
+        EXPECT_EQ(s.line.waitMs(), RigLine::kBaseWaitMs);
+    }
+}
+
+// A 990 whose ROM sends 16-byte blocks, its first block read as the wait ran out: how soon that
+// block came shows the rig prompt, so a reply it loses later costs no more than its usual time.
+// The next query's reply, taken by the exchange that lost its own, settles that query at once.
+TEST(RigLineScriptTest, AShortBlockReadAsTheWaitRanOutShowsHowPromptTheRigIs) {
+    LineScript s("Yaesu 990");
+    s.clock.advance(RigLine::kQuietMs);
+    const QByteArray query = QByteArray::fromHex("0000000210");
+    const QByteArray block =
+        rigbytes::yaesuStatusBlock(QStringLiteral("Yaesu 990"), 14025000, 2, 16);
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask(query));
+    s.port().input = block;
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+    bool asked = false;
+    for (int i = 0; i < 20 && !asked; ++i) asked = s.ask(query);
+    ASSERT_TRUE(asked);
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    ASSERT_TRUE(s.ask(query));
+    s.port().input = block;
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    const qint64 readAt = s.clock.tickMs();
+    asked = false;
+    for (int i = 0; i < 80 && !asked; ++i) {
+        if (s.line.awaiting())
+            (void)s.receive(out);
+        else
+            asked = s.ask(query);
+    }
+    ASSERT_TRUE(asked);
+    EXPECT_LT(s.clock.tickMs() - readAt, rig::RigTiming::kPromptMs);
+}
+
 // A rig that stops answering is told once, the longest wait and a second after the first question
 // nothing came for; any byte on the line (even one no answer claims) puts that off, and a silence
 // after it is told again.
