@@ -154,8 +154,28 @@ void MarkedReader::noteUnclaimed(const LedgerEntry* current) {
             std::any_of(ledger_.owed().begin(), ledger_.owed().end(), waits))
             continue;
         sentUnasked_ = true;
+        // Other than a copy of an answer just taken, it told a change: the rig reports them.
+        const auto f = FindAnswer(k, pending_);
+        if (!recentlyTaken(pending_.mid(f->at, f->length), lastCameAt_) &&
+            std::none_of(reportsChanges_.begin(), reportsChanges_.end(),
+                         [&](const AnswerPattern& r) { return samePattern(r, k); }))
+            reportsChanges_.push_back(k);
         return;
     }
+}
+
+void MarkedReader::settleMayOwe(qint64 now, const LedgerEntry* current) {
+    std::erase_if(mayOwe_, [&](const MayOwe& m) {
+        if (now >= m.until) return true;
+        if (!FindAnswer(m.kind, pending_)) return false;
+        auto waits = [&](const LedgerEntry& x) {
+            return std::any_of(x.asked.begin(), x.asked.end(), [&](const Expected& q) {
+                return !q.answer && samePattern(q.pattern, m.kind);
+            });
+        };
+        return !(current && waits(*current)) &&
+               std::none_of(ledger_.owed().begin(), ledger_.owed().end(), waits);
+    });
 }
 
 bool MarkedReader::begunClaimed(qsizetype at) const {
@@ -225,6 +245,8 @@ void MarkedReader::keepTaken(const AnswerReader& before) {
         reportedKinds_ = marked->reportedKinds_;
         askedKinds_ = marked->askedKinds_;
         sentUnasked_ = marked->sentUnasked_;
+        mayOwe_ = marked->mayOwe_;
+        reportsChanges_ = marked->reportsChanges_;
     }
 }
 
@@ -544,6 +566,7 @@ bool MarkedReader::mayAsk(const LineLook& look) {
             }
     }
     noteUnclaimed(nullptr);
+    settleMayOwe(look.now, nullptr);
     // What no owed answer claimed is no answer to anything asked, and is never offered to a
     // later query.
     keepOnlyBegun();
@@ -555,6 +578,9 @@ bool MarkedReader::mayAsk(const LineLook& look) {
     if ((!reportedKinds_.empty() || sentUnasked_) && !timing_.promptWithin() &&
         !ledger_.owed().empty())
         return false;
+    // So for a prompt one while an answer just read may have been its report of a change: its
+    // own answer may be late, and a question beside the owed one would then be its third.
+    if (!mayOwe_.empty() && !ledger_.owed().empty()) return false;
     return look.now >= askNotBefore_;
 }
 
@@ -650,6 +676,11 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
         }
         a.answer = pending_.mid(f->at, f->length);
         noteTaken(*a.answer, look.now);
+        // The rig answers in order: an answer of another kind to a question asked since comes
+        // after any it still owed before.
+        std::erase_if(mayOwe_, [&](const MayOwe& m) {
+            return e.askedAt >= m.since && !samePattern(m.kind, a.pattern);
+        });
         erasePending(0, f->at + f->length);
         // The rig begins on the exchange's next question now: its bound counts from here.
         ledger_.taken(e, a.pattern, look.now);
@@ -674,6 +705,7 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
                          [&](const AnswerPattern& k) { return samePattern(k, a.pattern); }))
             askedKinds_.push_back(a.pattern);
     noteUnclaimed(&e);
+    settleMayOwe(look.now, &e);
     // Its own answer begun at the line's end is something of its own come: not settled.
     if (!all && RigLedger::settled(e, look.now, timing_.promptSeenWithin()) && !ownBegun() &&
         !ledger_.earlierWaits(e)) {
@@ -737,6 +769,21 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
     // kinds before it, and tells its pace. Otherwise it may be a report.
     for (const AnswerPattern& k : reportedKinds_)
         if (samePattern(k, e.asked.back().pattern)) readReported_ = true;
+    // An answer showing a change, of a kind the rig reports changes of, may be that report
+    // taken for this exchange's own, which may then still come, late.
+    for (const Expected& a : e.asked) {
+        if (a.pattern.shape.kind != ReplyKind::Marked) continue;
+        // An answer the same as one taken before shows no change.
+        if (std::count_if(recent_.begin(), recent_.end(),
+                          [&](const auto& r) { return r.first == *a.answer; }) > 1)
+            continue;
+        if (std::none_of(reportsChanges_.begin(), reportsChanges_.end(),
+                         [&](const AnswerPattern& k) { return samePattern(k, a.pattern); }))
+            continue;
+        std::erase_if(mayOwe_, [&](const MayOwe& m) { return samePattern(m.kind, a.pattern); });
+        mayOwe_.push_back({a.pattern, look.now,
+                           look.now + RigTiming::kLongestWaitMs + RigLedger::kLostMarginMs});
+    }
     // The kinds a surplus is told by, while none has been seen.
     if (!sendsSurplus_) {
         lastKinds_.clear();

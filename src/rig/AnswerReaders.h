@@ -181,6 +181,21 @@ class MarkedReader final : public AnswerReader {
     std::vector<AnswerPattern> askedKinds_;
     bool sentUnasked_ = false;
     void noteUnclaimed(const LedgerEntry* current);
+    // An answer read that showed a change, of a kind the rig reports: it may have been the
+    // report, and the rig's own answer then still comes, late. Kept from when it was read until
+    // the longest an answer takes has passed, an answer of its kind comes that nothing waits
+    // for (that one), or an answer of another kind to a question asked since (the rig answers
+    // in order, so it owed nothing before it).
+    struct MayOwe {
+        AnswerPattern kind;
+        qint64 since = 0;
+        qint64 until = 0;
+    };
+    std::vector<MayOwe> mayOwe_;
+    // The kinds the rig was seen to send unasked with a value other than the last taken: it
+    // reports changes of them.
+    std::vector<AnswerPattern> reportsChanges_;
+    void settleMayOwe(qint64 now, const LedgerEntry* current);
     // The exchange read whose answer passed an owed entry, by when that entry was asked: should
     // the passed entry's own answer come after all, that answer was a report, and the exchange
     // read is still owed.

@@ -1195,6 +1195,46 @@ TEST(RigLineScriptTest, AnOwedExchangeCountsItsBoundFromTheNewerOfTwoAnswersOfAK
     EXPECT_NEAR(*out.reading.frequency, 14.03, 1e-4);
 }
 
+// A prompt rig seen to report a change of its frequency: an answer read that shows a new
+// frequency may have been that report, and the rig's own answer may still come, late. With the
+// exchange behind it given up on, nothing more is asked until that answer comes; an answer the
+// same as the last taken shows no change and holds nothing.
+TEST(RigLineScriptTest, AnAnswerThatMayHaveBeenAReportOfAChangeHoldsAQuestionBesideAnOwedOne) {
+    for (const bool changed : {true, false}) {
+        SCOPED_TRACE(changed ? "a new frequency read" : "the same frequency read again");
+        LineScript s("Yaesu FTdx9000");
+        rig::LineReading out;
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(s.ask("FA;"));
+            s.port().input = FakeRig::ftdx9000Frequency(14025000);
+            ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+            ASSERT_TRUE(s.askMode("MD0;"));
+            s.port().input = FakeRig::ftdx9000Mode('3');
+            ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+        }
+        // Its report of a turn of the dial, come while the mode was asked.
+        ASSERT_TRUE(s.askMode("MD0;"));
+        s.port().input = FakeRig::ftdx9000Frequency(14030000);
+        ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+        s.port().input = FakeRig::ftdx9000Mode('3');
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+        for (int i = 0; i < 6; ++i) (void)s.receive(out);
+        const qint64 hz = changed ? 14035000 : 14025000;
+        ASSERT_TRUE(s.ask("FA;"));
+        s.port().input = FakeRig::ftdx9000Frequency(hz);
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+        for (int i = 0; i < 6; ++i) (void)s.receive(out);
+        ASSERT_TRUE(s.askMode("MD0;"));
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+        EXPECT_EQ(s.ask("FA;"), !changed);
+        if (!changed) continue;
+        for (int i = 0; i < 10; ++i) EXPECT_FALSE(s.ask("FA;")) << "tick " << i;
+        // The rig's own answer, late: the rig owes only the exchange given up on.
+        s.port().input = FakeRig::ftdx9000Frequency(hz);
+        EXPECT_TRUE(s.ask("FA;"));
+    }
+}
+
 // An answer of another kind to the query in flight, come ahead of an owed exchange's answer,
 // shows that exchange lost; a copy of an answer just taken does not: the owed exchange takes its
 // answer behind it, and the query in flight waits for its own rather than reading the copy with
