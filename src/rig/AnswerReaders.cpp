@@ -1227,8 +1227,16 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
     // A whole copy of it in the same look may have been this query's own reply, the rig where
     // it was: where nothing else comes in this query's wait, it is read as that.
     if (f.copied >= f.reply.size() && into.passedCopy.isEmpty()) into.passedCopy = f.reply;
+    const qint64 intoDueFrom = into.dueFrom;
     ledger_.taken(done, done.asked[0].pattern, look.now,
                   ledger_.precedesTune(done, done.asked[0], f.reply));
+    // The reply began after the look before its first bytes came: where even that is later than
+    // the rig's answers have all been seen whole, it was no prompt reply to this query, unless a
+    // whole second reply followed it (that one may be this query's own).
+    const auto seenWhole = timing_.slowestSeen();
+    if (into.shadowed && into.firstAfter > 0 && f.copied < f.reply.size() && seenWhole &&
+        into.firstAfter - intoDueFrom > *seenWhole)
+        into.shadowedLate = true;
     noteTaken(f.reply, done, look);
     done.asked[0].answer = f.reply;
     owedAnswered(std::move(done), look);

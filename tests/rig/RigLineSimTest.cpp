@@ -387,6 +387,15 @@ std::vector<Scenario> fixedRows() {
             row(squeezed(m) + "OneAnswer" + std::to_string(late) + "LateAcrossSpot", m, b,
                 {spot(3000, 7.025)});
         }
+    // A prompt status-block rig asked one question at a time, two answers in a row late: the
+    // first comes well after the next query's own time, so that query still waits for its own,
+    // and the rig is never asked past two.
+    b = {};
+    b.baud = 19200;
+    b.pipelined = false;
+    b.delaysMs = {87};
+    b.rules = {{K::Late, 1412, 2412, W::Any, 1465, 1}, {K::Late, 2269, 3269, W::Any, 2141, 1}};
+    row("Yaesu1000TwoAnswersLateInARowAcrossSpot", "Yaesu 1000", b, {spot(2759, 3.5323)});
     // A one-value exchange after a tune to another band and mode, with an answer late before the
     // click: the frequency of one state is never shown with the mode of another.
     for (qint64 late : {1050, 1800, 2800}) {
