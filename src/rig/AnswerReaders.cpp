@@ -1022,6 +1022,7 @@ void FixedReader::feedOwed(qint64 now, const LineLook& look) {
 void FixedReader::noteTaken(const QByteArray& reply, const LedgerEntry& by, const LineLook& look) {
     takenReply_ = reply;
     takenAt_ = look.now;
+    takenBeforeTune_ = false;
     // An answer from before a command, or one not told from another's bytes, shows nothing of
     // how soon the rig answers.
     if (by.epoch != ledger_.epoch() || by.spoiled) return;
@@ -1228,8 +1229,8 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
     // it was: where nothing else comes in this query's wait, it is read as that.
     if (f.copied >= f.reply.size() && into.passedCopy.isEmpty()) into.passedCopy = f.reply;
     const qint64 intoDueFrom = into.dueFrom;
-    ledger_.taken(done, done.asked[0].pattern, look.now,
-                  ledger_.precedesTune(done, done.asked[0], f.reply));
+    const bool beforeTune = ledger_.precedesTune(done, done.asked[0], f.reply);
+    ledger_.taken(done, done.asked[0].pattern, look.now, beforeTune);
     // The reply began after the look before its first bytes came: where even that is later than
     // the rig's answers have all been seen whole, it was no prompt reply to this query, unless a
     // whole second reply followed it (that one may be this query's own).
@@ -1238,6 +1239,7 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
         into.firstAfter - intoDueFrom > *seenWhole)
         into.shadowedLate = true;
     noteTaken(f.reply, done, look);
+    takenBeforeTune_ = beforeTune;
     done.asked[0].answer = f.reply;
     owedAnswered(std::move(done), look);
     return true;
@@ -1383,8 +1385,12 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         // while the line ran one behind make it look slower than it is, and then its own next
         // answer, the same as the last where nothing changed, would be passed over.
         const auto soonest = soonestAnswer();
-        if (e.shadowed && takenAt_ > e.askedAt && f.reply == takenReply_ &&
-            now - takenAt_ <= kCopyMs && soonest && 2 * since < *soonest && !waitOver) {
+        const bool tooSoon = e.shadowed && soonest && 2 * since < *soonest;
+        // So too, however soon, where that reply was from before the tune this query was asked
+        // after: the same again shows the frequency before the tune, which its own cannot.
+        const bool beforeTune = takenBeforeTune_ && e.epoch == ledger_.epoch();
+        if ((tooSoon || beforeTune) && takenAt_ > e.askedAt && f.reply == takenReply_ &&
+            now - takenAt_ <= kCopyMs && !waitOver) {
             copyLagMs_ = std::max(copyLagMs_, now - takenAt_);
             e.passedCopy = f.reply;
             e.line.truncate(echo);

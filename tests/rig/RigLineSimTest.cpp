@@ -396,6 +396,15 @@ std::vector<Scenario> fixedRows() {
     b.delaysMs = {87};
     b.rules = {{K::Late, 1412, 2412, W::Any, 1465, 1}, {K::Late, 2269, 3269, W::Any, 2141, 1}};
     row("Yaesu1000TwoAnswersLateInARowAcrossSpot", "Yaesu 1000", b, {spot(2759, 3.5323)});
+    // A slow status-block rig whose answer to a query from before a spot is sent twice, the copy
+    // coming inside the query asked after the tune: the copy shows the old frequency, and is not
+    // read as that query's own.
+    b = {};
+    b.baud = 19200;
+    b.pipelined = false;
+    b.delaysMs = {1694};
+    b.rules = {{K::Copy, 0, 400, W::Any, 100, 1}};
+    row("Yaesu1000DSlowCopyOfAnAnswerFromBeforeASpot", "Yaesu 1000 D", b, {spot(1168, 21.3566)});
     // A one-value exchange after a tune to another band and mode, with an answer late before the
     // click: the frequency of one state is never shown with the mode of another.
     for (qint64 late : {1050, 1800, 2800}) {
