@@ -1366,12 +1366,14 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         // own, and the copy's lag is kept. At a fast poll a quarter of the rig's time is less
         // than a look's spacing: there a reply whole at a look sooner after its query than any
         // of the rig's came after its own look is sooner than the rig has ever answered too.
+        // Both times are counted in looks, so a copy begun by the first look after its query,
+        // a quarter of the rig's time to the look, is as soon and counts too.
         const auto quickest = timing_.quickest();
         const qint64 began = e.firstAt - e.askedAt;
         const qint64 since = now - e.askedAt;
         const qsizetype echo = echoOf(e);
         if (!lastWhole_.isEmpty() && f.reply == lastWhole_ && copyLagMs_ == 0 && quickest &&
-            (4 * began < *quickest || since < *quickest) && now - lastReadAt_ <= kCopyMs &&
+            (4 * began <= *quickest || since < *quickest) && now - lastReadAt_ <= kCopyMs &&
             !waitOver) {
             copyLagMs_ = now - lastReadAt_;
             e.passedCopy = f.reply;

@@ -405,6 +405,14 @@ std::vector<Scenario> fixedRows() {
     b.delaysMs = {1694};
     b.rules = {{K::Copy, 0, 400, W::Any, 100, 1}};
     row("Yaesu1000DSlowCopyOfAnAnswerFromBeforeASpot", "Yaesu 1000 D", b, {spot(1168, 21.3566)});
+    // A prompt status-block rig at 1200 baud sending one answer twice, the copy beginning as the
+    // next query goes out, a quarter of the rig's usual time after it, the dial turned meanwhile.
+    b = {};
+    b.baud = 1200;
+    b.pipelined = false;
+    b.delaysMs = {58};
+    b.rules = {{K::Copy, 2050, 2150, W::Any, 104, 1}};
+    row("Yaesu1000DCopyAsTheNextQueryGoesOut", "Yaesu 1000 D", b, {dial(2130, 14.0015, "CW")});
     // A one-value exchange after a tune to another band and mode, with an answer late before the
     // click: the frequency of one state is never shown with the mode of another.
     for (qint64 late : {1050, 1800, 2800}) {
