@@ -1187,6 +1187,7 @@ void FixedReader::feedOwed(qint64 now, const LineLook& look) {
 void FixedReader::noteTaken(const QByteArray& reply, const LedgerEntry& by, const LineLook& look) {
     takenReply_ = reply;
     takenAt_ = look.now;
+    takenBeforeTune_ = false;
     // An answer from before a command, or one not told from another's bytes, shows nothing of
     // how soon the rig answers.
     if (by.epoch != ledger_.epoch() || by.spoiled) return;
@@ -1425,9 +1426,18 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
     // A whole copy of it in the same look may have been this query's own reply, the rig where
     // it was: where nothing else comes in this query's wait, it is read as that.
     if (f.copied >= f.reply.size() && into.passedCopy.isEmpty()) into.passedCopy = f.reply;
-    ledger_.taken(done, done.asked[0].pattern, look.now,
-                  ledger_.precedesTune(done, done.asked[0], f.reply));
+    const qint64 intoDueFrom = into.dueFrom;
+    const bool beforeTune = ledger_.precedesTune(done, done.asked[0], f.reply);
+    ledger_.taken(done, done.asked[0].pattern, look.now, beforeTune);
+    // The reply began after the look before its first bytes came: where even that is later than
+    // the rig's answers have all been seen whole, it was no prompt reply to this query, unless a
+    // whole second reply followed it (that one may be this query's own).
+    const auto seenWhole = timing_.slowestSeen();
+    if (into.shadowed && into.firstAfter > 0 && f.copied < f.reply.size() && seenWhole &&
+        into.firstAfter - intoDueFrom > *seenWhole)
+        into.shadowedLate = true;
     noteTaken(f.reply, done, look);
+    takenBeforeTune_ = beforeTune;
     done.asked[0].answer = f.reply;
     owedAnswered(std::move(done), look);
     return true;
@@ -1571,13 +1581,15 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         // own, and the copy's lag is kept. At a fast poll a quarter of the rig's time is less
         // than a look's spacing: there a reply whole at a look no later after its query than
         // the look that still lacked each of the rig's answers (the quickest is counted to it)
-        // is sooner than the rig has ever answered too, even at the same count of looks.
+        // is sooner than the rig has ever answered too, even at the same count of looks. Both
+        // times are counted in looks, so a copy begun by the first look after its query, a
+        // quarter of the rig's time to the look, is as soon and counts too.
         const auto quickest = timing_.quickest();
         const qint64 began = e.firstAt - e.askedAt;
         const qint64 since = now - e.askedAt;
         const qsizetype echo = echoOf(e);
         if (!lastWhole_.isEmpty() && f.reply == lastWhole_ && copyLagMs_ == 0 && quickest &&
-            (4 * began < *quickest || since <= *quickest) && now - lastReadAt_ <= kCopyMs &&
+            (4 * began <= *quickest || since <= *quickest) && now - lastReadAt_ <= kCopyMs &&
             !waitOver) {
             copyLagMs_ = now - lastReadAt_;
             e.passedCopy = f.reply;
@@ -1592,8 +1604,12 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         // answer, the same as the last where nothing changed, would be passed over. So too
         // where that reply came from before a tune and so shadowed nothing asked after it.
         const auto soonest = soonestAnswer();
-        if (takenAt_ > e.askedAt && f.reply == takenReply_ &&
-            now - takenAt_ <= kCopyMs && soonest && 2 * since < *soonest && !waitOver) {
+        const bool tooSoon = soonest && 2 * since < *soonest;
+        // So too, however soon, where that reply was from before the tune this query was asked
+        // after: the same again shows the frequency before the tune, which its own cannot.
+        const bool beforeTune = takenBeforeTune_ && e.epoch == ledger_.epoch();
+        if ((tooSoon || beforeTune) && takenAt_ > e.askedAt && f.reply == takenReply_ &&
+            now - takenAt_ <= kCopyMs && !waitOver) {
             copyLagMs_ = std::max(copyLagMs_, now - takenAt_);
             e.passedCopy = f.reply;
             e.line.truncate(echo);

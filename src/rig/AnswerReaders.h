@@ -297,6 +297,8 @@ class FixedReader final : public AnswerReader {
     // came, each counted as the answer of the entry that took it (the order the rig answers in).
     QByteArray takenReply_;
     qint64 takenAt_ = 0;
+    // That reply was an owed one from before the tune written since, showing another frequency.
+    bool takenBeforeTune_ = false;
     std::optional<qint64> soonestTaken_;
     // The soonest after its question the rig was seen to answer: that, or its quickest clean
     // answer, whichever is sooner. Answers taken while the line ran one behind make it look

@@ -91,7 +91,10 @@ bool RigLedger::settled(const LedgerEntry& e, qint64 now, std::optional<qint64> 
     const bool nothingSince = e.silent() || (!e.asked.empty() && !e.fixedLayout() &&
                                              e.line.isEmpty() && e.begun < 0 &&
                                              e.grewAt <= e.shadowedAt);
-    if (e.shadowed && promptMs && nothingSince && now >= e.shadowedAt + *promptMs + kLookSlackMs)
+    // Only where that answer could have been this one's: begun surely later than the rig's
+    // answers are, it was the earlier one's, late, and this one's is still owed.
+    if (e.shadowed && promptMs && nothingSince && !e.shadowedLate &&
+        now >= e.shadowedAt + *promptMs + kLookSlackMs)
         return true;
     // Likewise for one passed by a later answer: a prompt rig sends what it owes within its
     // usual time of when it could begin on it, so where nothing of its own has begun by then,

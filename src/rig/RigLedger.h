@@ -48,6 +48,11 @@ struct LedgerEntry {
     // this one's own answer may have gone with it. Since when.
     bool shadowed = false;
     qint64 shadowedAt = 0;
+    // The answer that shadowed it began later after the rig could begin on it than any of the
+    // rig's last answers had been seen whole after their question (a fixed layout's, where the
+    // looks tell): no prompt reply to this one, but the earlier one's, late, and this one's own
+    // may still follow.
+    bool shadowedLate = false;
     // A later entry took an answer of another kind ahead of this one's, on a text rig never seen
     // to send anything unasked: this one's answer was lost, or that one was the rig's own report
     // and the rig still owes both. It takes no answer a later entry asks, and holds the poll

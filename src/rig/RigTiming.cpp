@@ -33,6 +33,12 @@ std::optional<qint64> RigTiming::promptSeenWithin() const {
     return std::min(*std::max_element(seen_.begin(), seen_.begin() + n), *prompt + kTickMs);
 }
 
+std::optional<qint64> RigTiming::slowestSeen() const {
+    if (recorded_ == 0) return std::nullopt;
+    const int n = known();
+    return *std::max_element(seen_.begin(), seen_.begin() + n);
+}
+
 std::optional<qint64> RigTiming::quickest() const {
     if (recorded_ == 0) return std::nullopt;
     const int n = known();

@@ -51,6 +51,9 @@ class RigTiming {
     // the time its answers began to come: at a slow poll the looks are far apart, and only the
     // first byte of that answer need show. None where not prompt.
     std::optional<qint64> promptSeenWithin() const;
+    // The longest any of the rig's last answers took to be seen whole, uncapped: by then each
+    // of them had surely begun. None while none is known.
+    std::optional<qint64> slowestSeen() const;
     // The quickest of the rig's last answers; none while none is known.
     std::optional<qint64> quickest() const;
     // The slowest of them; none while none is known.

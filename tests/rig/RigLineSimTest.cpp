@@ -387,6 +387,32 @@ std::vector<Scenario> fixedRows() {
             row(squeezed(m) + "OneAnswer" + std::to_string(late) + "LateAcrossSpot", m, b,
                 {spot(3000, 7.025)});
         }
+    // A prompt status-block rig asked one question at a time, two answers in a row late: the
+    // first comes well after the next query's own time, so that query still waits for its own,
+    // and the rig is never asked past two.
+    b = {};
+    b.baud = 19200;
+    b.pipelined = false;
+    b.delaysMs = {87};
+    b.rules = {{K::Late, 1412, 2412, W::Any, 1465, 1}, {K::Late, 2269, 3269, W::Any, 2141, 1}};
+    row("Yaesu1000TwoAnswersLateInARowAcrossSpot", "Yaesu 1000", b, {spot(2759, 3.5323)});
+    // A slow status-block rig whose answer to a query from before a spot is sent twice, the copy
+    // coming inside the query asked after the tune: the copy shows the old frequency, and is not
+    // read as that query's own.
+    b = {};
+    b.baud = 19200;
+    b.pipelined = false;
+    b.delaysMs = {1694};
+    b.rules = {{K::Copy, 0, 400, W::Any, 100, 1}};
+    row("Yaesu1000DSlowCopyOfAnAnswerFromBeforeASpot", "Yaesu 1000 D", b, {spot(1168, 21.3566)});
+    // A prompt status-block rig at 1200 baud sending one answer twice, the copy beginning as the
+    // next query goes out, a quarter of the rig's usual time after it, the dial turned meanwhile.
+    b = {};
+    b.baud = 1200;
+    b.pipelined = false;
+    b.delaysMs = {58};
+    b.rules = {{K::Copy, 2050, 2150, W::Any, 104, 1}};
+    row("Yaesu1000DCopyAsTheNextQueryGoesOut", "Yaesu 1000 D", b, {dial(2130, 14.0015, "CW")});
     // A one-value exchange after a tune to another band and mode, with an answer late before the
     // click: the frequency of one state is never shown with the mode of another.
     for (qint64 late : {1050, 1800, 2800}) {
