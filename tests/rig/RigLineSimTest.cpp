@@ -763,30 +763,30 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
         return s.rig.offToMs > s.rig.offFromMs && now() >= s.rig.offToMs ? s.rig.offToMs
                                                                          : s.rig.onAtMs;
     };
-    // The rig's first whole answer since it came on, read or not. With questions owed from while
-    // it was off, the oldest takes it; where that one was asked before a command or a model
-    // change, nothing is read of it, and no line can show the question behind it lost any sooner
-    // than where it is read (below).
-    size_t onScan = 0;
-    qint64 answeredSinceOn = 0;  // the coming on whose first answer counted
-    auto checkFirstAnswerSinceOn = [&] {
-        const qint64 on = cameOnAt();
-        if (on <= 0 || answeredSinceOn == on) return;
+    // The rig's first whole answer since it came on, or since answers were lost on a port End
+    // Test closed, read or not. With questions owed from before, the oldest takes it; where that
+    // one was asked before a command or a model change, nothing is read of it, and no line can
+    // show the question behind it lost any sooner than where it is read (below).
+    size_t afreshScan = 0;
+    qint64 answeredSince = -1;  // the coming on or the loss whose first answer counted
+    auto checkFirstAnswerAfresh = [&] {
+        const qint64 since = std::max(cameOnAt(), lostClosedAt);
+        if (since <= 0 || answeredSince == since) return;
         const auto& ws = rig.writes();
-        for (; onScan < ws.size(); ++onScan) {
-            const SimRig::Write& w = ws[onScan];
+        for (; afreshScan < ws.size(); ++afreshScan) {
+            const SimRig::Write& w = ws[afreshScan];
             if (w.query < 0) continue;
             if (w.doneUs > clock.tickMs() * 1000) break;
-            if (w.whole && ms(w.doneUs) >= on) {
+            if (w.whole && ms(w.doneUs) > since) {
                 allowLongestFrom(static_cast<qint64>(ms(w.doneUs)));
-                answeredSinceOn = on;
+                answeredSince = since;
                 break;
             }
         }
     };
     bool wasPolling = true;
     auto checkReadingDue = [&] {
-        checkFirstAnswerSinceOn();
+        checkFirstAnswerAfresh();
         for (; faultsNoted < rig.faults().size(); ++faultsNoted) {
             const SimRig::Fault& f = rig.faults()[faultsNoted];
             note("the rig " + f.what + ", at " + std::to_string(ms(f.atUs)) + " ms");
