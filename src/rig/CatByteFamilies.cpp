@@ -108,8 +108,11 @@ CatReading statusBlock(const QByteArray& reply, int first, int last, double unit
         r.mode = statusMode920(m);
     else
         r.mode = statusModeA(m);
-    // A mode digit table A does not hold, or no frequency at all, is no status block.
-    r.impossible = field == 0 || (!table920 && m && *m > 7);
+    // A mode digit table A does not hold, or no frequency at all, is no status block. Nor is a
+    // frequency above 30 MHz on the table-A rigs, which tune HF alone: a block shifted by a stray
+    // byte or garbage carries its 55 filler into the field and reads above 50 MHz.
+    const bool aboveHf = static_cast<double>(field) > 30.0 * unitsPerMHz;
+    r.impossible = field == 0 || (!table920 && ((m && *m > 7) || aboveHf));
     return r;
 }
 
