@@ -1125,6 +1125,22 @@ void FixedReader::feedOwed(qint64 now, const LineLook& look) {
             came.remove(0, takenReply_.size());
             continue;
         }
+        if (late.line.isEmpty() && !takenReply_.isEmpty() &&
+            takenReply_.size() == length(late) && now - takenAt_ <= kCopyMs &&
+            came.startsWith(takenReply_)) {
+            // The reply just taken again, within a copy's time, where the rig has never answered
+            // in twice the time since this owed one's question: its copy, as on the line of a
+            // query in flight. Taken as this one's, the rig still owed it, and the next question
+            // was a third unanswered. Where nothing taken since the last command tells the rig's
+            // pace (the reply just taken was from before it), its quickest clean answer does.
+            auto soonest = soonestAnswer();
+            if (!soonest) soonest = timing_.quickest();
+            if (soonest && 2 * (now - late.askedAt) < *soonest) {
+                copyLagMs_ = std::max(copyLagMs_, now - takenAt_);
+                came.remove(0, takenReply_.size());
+                continue;
+            }
+        }
         const bool fresh = late.line.isEmpty();
         late.line += came;
         came.clear();

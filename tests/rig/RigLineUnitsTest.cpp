@@ -614,6 +614,44 @@ TEST(RigLineScriptTest, AFixedLayoutReplyBehindAnOwedOneInOneLookIsReadAsItsQuer
     EXPECT_EQ(s.settle(out), RigLine::Outcome::Read);
 }
 
+// A slow rig's reply owed from before a command, taken with the exchange asked after it owed
+// too, and then the same reply again within a copy's time, far sooner after that exchange's
+// question than the rig has ever answered: its copy. The exchange behind stays owed, so once the
+// next is given up too, no third question goes beside them.
+TEST(RigLineScriptTest, AFixedLayoutCopyOfAnOwedReplyLeavesTheOneBehindItOwed) {
+    YaesuScript s;
+    const QByteArray reply = rigbytes::yaesuFrequencyMode(14025000, 0x02);
+    rig::LineReading out;
+    auto look = [&] {
+        s.clock.advance(50);
+        return s.line.mayAsk();
+    };
+    // The rig's one answer so far took nearly 3 s; Test then starts the wait again from its base.
+    ASSERT_TRUE(s.ask());
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    for (int i = 0; i < 30; ++i) (void)look();
+    s.port().input = reply;
+    for (int i = 0; i < 3; ++i) (void)look();
+    ASSERT_TRUE(s.line.takeReady(out));
+    s.line.reset(true, true);
+    s.line.start(true);
+    for (int i = 0; i < 6; ++i) (void)look();
+    ASSERT_TRUE(s.ask());
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    s.line.command({LineCommand::Kind::Frequency, "TUNE", 0, {}});
+    bool asked = false;
+    for (int i = 0; i < 20 && !asked; ++i) asked = s.ask();
+    ASSERT_TRUE(asked);
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    s.port().input = reply;
+    for (int i = 0; i < 2; ++i) (void)look();
+    s.port().input = reply;
+    for (int i = 0; i < 8; ++i) (void)look();
+    ASSERT_TRUE(s.ask());
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    for (int i = 0; i < 10; ++i) EXPECT_FALSE(look()) << "look " << i;
+}
+
 // The front panel, owing its frequency reply while the mode query is out.
 class PanelScript : public LineScript {
   public:
