@@ -1327,6 +1327,22 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
                 probe.line.truncate(end);
                 f = a;
             }
+        } else if (owed.line.isEmpty() && owed.query == into.query && length(owed) > 0 &&
+                   look.now - into.askedAt < timing_.waitMs() && into.grewAt == look.now) {
+            // The owed reply whole and then less than a reply more, not its copy, in one look:
+            // the head of the query's own behind it, or garbage inside the owed one. It waits
+            // for the next look: two whole replies back to back are each their own (above),
+            // anything else reads nothing. Dropped at once, the query's own reply was lost
+            // with it, and the rig answered both.
+            const qsizetype end = echoOf(probe) + length(owed);
+            LedgerEntry first = probe;
+            first.line.truncate(end);
+            const Found a = find(first);
+            if (a.state == FixedState::Whole && !noRigSends(first, a.reply) &&
+                probe.line.size() - end < length(into)) {
+                owedComing_ = true;
+                return true;
+            }
         }
     }
     if (f.state == FixedState::Short) {
