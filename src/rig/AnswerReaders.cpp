@@ -1444,7 +1444,10 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
     if (f.copied >= f.reply.size() && into.passedCopy.isEmpty()) into.passedCopy = f.reply;
     const qint64 intoDueFrom = into.dueFrom;
     const bool beforeTune = ledger_.precedesTune(done, done.asked[0], f.reply);
-    ledger_.taken(done, done.asked[0].pattern, look.now, beforeTune);
+    // A reply begun sooner after the query now asked than the rig has ever answered is none
+    // of that query's: it shadows nothing, and the query waits for its own by its wait.
+    ledger_.taken(done, done.asked[0].pattern, look.now, beforeTune,
+                  !laterCouldBring(done, look));
     // The reply began after the look before its first bytes came: where even that is later than
     // the rig's answers have all been seen whole, it was no prompt reply to this query, unless a
     // whole second reply followed it (that one may be this query's own).

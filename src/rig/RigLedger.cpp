@@ -166,7 +166,8 @@ void RigLedger::busy(qint64 now) {
     if (current_) current_->dueFrom = std::max(current_->dueFrom, now);
 }
 
-void RigLedger::taken(LedgerEntry& by, const AnswerPattern& kind, qint64 now, bool fromBeforeTune) {
+void RigLedger::taken(LedgerEntry& by, const AnswerPattern& kind, qint64 now, bool fromBeforeTune,
+                      bool noLaterBrought) {
     // An exchange's next answer come longer than the base wait after the line last brought the
     // exchange anything: the rig works through its questions one at a time, each in its own
     // slow time.
@@ -181,6 +182,7 @@ void RigLedger::taken(LedgerEntry& by, const AnswerPattern& kind, qint64 now, bo
         later.dueFrom = std::max(later.dueFrom, now);
         // Asked after the tune, its answer would show the tune's frequency.
         if (fromBeforeTune && later.epoch >= tuneEpoch_) return;
+        if (noLaterBrought) return;
         if (asks(later, kind)) {
             later.shadowed = true;
             later.shadowedAt = now;
