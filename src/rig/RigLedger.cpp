@@ -70,6 +70,16 @@ void RigLedger::commandWritten(float tunedToMhz, bool keepsFrequency) {
     }
 }
 
+void RigLedger::read(float mhz, int epoch) {
+    lastReadMhz_ = mhz;
+    // An answer taken by an exchange asked after the tune is newer than the tune: where it shows
+    // another frequency, answers no longer tell by the tune's whether they came before it. Kept,
+    // a rig that never took the tune (off as it went) had every later reply taken as one from
+    // before it, and the line ran one behind across every command after.
+    if (tunedToMhz_ > 0 && epoch >= tuneEpoch_ && !sameFrequency(mhz, tunedToMhz_))
+        tunedToMhz_ = 0;
+}
+
 qint64 RigLedger::boundOf(const LedgerEntry& e) {
     return e.dueFrom + RigTiming::kLongestWaitMs + kLostMarginMs;
 }

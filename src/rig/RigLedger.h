@@ -174,8 +174,10 @@ class RigLedger {
     // the tune's, where the rig was not read there already: the rig gave it before the tune.
     bool precedesTune(const LedgerEntry& owed, const Expected& question,
                       const QByteArray& answer) const;
-    // The last frequency read (MHz), so a tune to where the rig already is tells nothing.
-    void read(float mhz) { lastReadMhz_ = mhz; }
+    // The last frequency read (MHz), so a tune to where the rig already is tells nothing; read
+    // by an exchange asked after the tune (`epoch`) elsewhere than the tune, the rig has left
+    // it (the dial) or never took it, and the tune tells nothing more.
+    void read(float mhz, int epoch = -1);
     // Every entry from before the last command is lost.
     void dropEarlierEpochs();
 

@@ -220,7 +220,7 @@ bool RigLine::takeEarlier(LineReading& out) {
     if (!earlier_) return false;
     out = std::move(*earlier_);
     earlier_.reset();
-    if (out.reading.frequency) ledger_.read(*out.reading.frequency);
+    if (out.reading.frequency) ledger_.read(*out.reading.frequency, out.epoch);
     return true;
 }
 
@@ -238,7 +238,7 @@ bool RigLine::takeReady(LineReading& out) {
     out = std::move(*ready_);
     ready_.reset();
     lastProgressAt_ = clock_.tickMs();
-    if (out.reading.frequency) ledger_.read(*out.reading.frequency);
+    if (out.reading.frequency) ledger_.read(*out.reading.frequency, out.epoch);
     return true;
 }
 
