@@ -1343,6 +1343,22 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
                 probe.line.truncate(end);
                 f = a;
             }
+        } else if (owed.line.isEmpty() && owed.query == into.query && length(owed) > 0 &&
+                   look.now - into.askedAt < timing_.waitMs() && into.grewAt == look.now) {
+            // The owed reply whole and then less than a reply more, not its copy, in one look:
+            // the head of the query's own behind it, or garbage inside the owed one. It waits
+            // for the next look: two whole replies back to back are each their own (above),
+            // anything else reads nothing. Dropped at once, the query's own reply was lost
+            // with it, and the rig answered both.
+            const qsizetype end = echoOf(probe) + length(owed);
+            LedgerEntry first = probe;
+            first.line.truncate(end);
+            const Found a = find(first);
+            if (a.state == FixedState::Whole && !noRigSends(first, a.reply) &&
+                probe.line.size() - end < length(into)) {
+                owedComing_ = true;
+                return true;
+            }
         }
     }
     if (f.state == FixedState::Short) {
@@ -1444,7 +1460,10 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
     if (f.copied >= f.reply.size() && into.passedCopy.isEmpty()) into.passedCopy = f.reply;
     const qint64 intoDueFrom = into.dueFrom;
     const bool beforeTune = ledger_.precedesTune(done, done.asked[0], f.reply);
-    ledger_.taken(done, done.asked[0].pattern, look.now, beforeTune);
+    // A reply begun sooner after the query now asked than the rig has ever answered is none
+    // of that query's: it shadows nothing, and the query waits for its own by its wait.
+    ledger_.taken(done, done.asked[0].pattern, look.now, beforeTune,
+                  !laterCouldBring(done, look));
     // The reply began after the look before its first bytes came: where even that is later than
     // the rig's answers have all been seen whole, it was no prompt reply to this query, unless a
     // whole second reply followed it (that one may be this query's own).

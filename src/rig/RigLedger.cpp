@@ -70,6 +70,16 @@ void RigLedger::commandWritten(float tunedToMhz, bool keepsFrequency) {
     }
 }
 
+void RigLedger::read(float mhz, int epoch) {
+    lastReadMhz_ = mhz;
+    // An answer taken by an exchange asked after the tune is newer than the tune: where it shows
+    // another frequency, answers no longer tell by the tune's whether they came before it. Kept,
+    // a rig that never took the tune (off as it went) had every later reply taken as one from
+    // before it, and the line ran one behind across every command after.
+    if (tunedToMhz_ > 0 && epoch >= tuneEpoch_ && !sameFrequency(mhz, tunedToMhz_))
+        tunedToMhz_ = 0;
+}
+
 qint64 RigLedger::boundOf(const LedgerEntry& e) {
     return e.dueFrom + RigTiming::kLongestWaitMs + kLostMarginMs;
 }
@@ -166,7 +176,8 @@ void RigLedger::busy(qint64 now) {
     if (current_) current_->dueFrom = std::max(current_->dueFrom, now);
 }
 
-void RigLedger::taken(LedgerEntry& by, const AnswerPattern& kind, qint64 now, bool fromBeforeTune) {
+void RigLedger::taken(LedgerEntry& by, const AnswerPattern& kind, qint64 now, bool fromBeforeTune,
+                      bool noLaterBrought) {
     // An exchange's next answer come longer than the base wait after the line last brought the
     // exchange anything: the rig works through its questions one at a time, each in its own
     // slow time.
@@ -181,6 +192,7 @@ void RigLedger::taken(LedgerEntry& by, const AnswerPattern& kind, qint64 now, bo
         later.dueFrom = std::max(later.dueFrom, now);
         // Asked after the tune, its answer would show the tune's frequency.
         if (fromBeforeTune && later.epoch >= tuneEpoch_) return;
+        if (noLaterBrought) return;
         if (asks(later, kind)) {
             later.shadowed = true;
             later.shadowedAt = now;

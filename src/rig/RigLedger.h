@@ -145,7 +145,10 @@ class RigLedger {
     // no earlier than now. `fromBeforeTune`: the answer shows another frequency than the tune
     // written since `by` was asked, so no entry asked after that tune brought it, and none such
     // is shadowed.
-    void taken(LedgerEntry& by, const AnswerPattern& kind, qint64 now, bool fromBeforeTune = false);
+    // `noLaterBrought`: it came sooner after every later question than the rig has ever
+    // answered, so none of them is shadowed either.
+    void taken(LedgerEntry& by, const AnswerPattern& kind, qint64 now, bool fromBeforeTune = false,
+               bool noLaterBrought = false);
     // An owed entry has all its answers: read when it is of this side of the last command (the
     // rig was there after it was asked), dropped when it is from before a command. `latency`
     // tells the rig's speed only where no later question could have brought the answer.
@@ -171,8 +174,10 @@ class RigLedger {
     // the tune's, where the rig was not read there already: the rig gave it before the tune.
     bool precedesTune(const LedgerEntry& owed, const Expected& question,
                       const QByteArray& answer) const;
-    // The last frequency read (MHz), so a tune to where the rig already is tells nothing.
-    void read(float mhz) { lastReadMhz_ = mhz; }
+    // The last frequency read (MHz), so a tune to where the rig already is tells nothing; read
+    // by an exchange asked after the tune (`epoch`) elsewhere than the tune, the rig has left
+    // it (the dial) or never took it, and the tune tells nothing more.
+    void read(float mhz, int epoch = -1);
     // Every entry from before the last command is lost.
     void dropEarlierEpochs();
 

@@ -100,6 +100,7 @@ void RigLine::reset(bool keepPhase, bool keepCommands) {
     askedSinceHeard_.reset();
     silenceTold_ = false;
     lastProgressAt_ = clock_.tickMs();
+    aheadOfEcho_.clear();
     if (port_) port_->discardInput();
 }
 
@@ -114,6 +115,7 @@ void RigLine::start(bool fixedLayout) {
 }
 
 void RigLine::say(const QByteArray& bytes) {
+    holdAheadOfEcho();
     port_->write(bytes);
     lastWroteNoQuery_ = true;
     // An echoing interface sends these back too, after what it still owes of an echo: they
@@ -122,33 +124,53 @@ void RigLine::say(const QByteArray& bytes) {
     echoDueBy_.reset();
 }
 
+void RigLine::stripEcho(QByteArray& came) {
+    // An interface that echoes what it is sent echoes a command too: that is no answer, and
+    // taken for part of one it would hide an owed reply.
+    if (commandEcho_.isEmpty() || came.isEmpty()) return;
+    qsizetype n = 0;
+    while (n < came.size() && n < commandEcho_.size() && came[n] == commandEcho_[n]) ++n;
+    if (n == came.size() || n == commandEcho_.size()) {
+        came.remove(0, n);
+        commandEcho_.remove(0, n);
+    } else {
+        commandEcho_.clear();
+    }
+}
+
+void RigLine::holdAheadOfEcho() {
+    // A reply come before these bytes go out stands ahead of their echo: looked for at the
+    // line's head, the echo was missed behind it, and a set-frequency command's echo (the
+    // five-byte Yaesu's reads as a reply at the tune's frequency) was taken for the rig's answer.
+    if (!port_ || !port_->PortOpen()) return;
+    try {
+        QByteArray before = port_->readAllLatin1().toLatin1();
+        stripEcho(before);
+        aheadOfEcho_ += before;
+    } catch (const Error&) {
+    }
+}
+
 LineLook RigLine::look() {
     LineLook l;
     l.now = clock_.tickMs();
     // What comes now arrived after the line's last look.
     l.arrivedAfter = lastLookAt_;
     lastLookAt_ = l.now;
-    if (port_ && port_->PortOpen()) l.came = port_->readAllLatin1().toLatin1();
-    if (!l.came.isEmpty()) {
+    QByteArray fresh;
+    if (port_ && port_->PortOpen()) fresh = port_->readAllLatin1().toLatin1();
+    const bool freshCame = !fresh.isEmpty();
+    stripEcho(fresh);
+    l.came = aheadOfEcho_ + fresh;
+    aheadOfEcho_.clear();
+    if (!l.came.isEmpty() || freshCame) {
         askedSinceHeard_.reset();
         silenceTold_ = false;
-    }
-    // An interface that echoes what it is sent echoes a command too: that is no answer, and
-    // taken for part of one it would hide an owed reply.
-    if (!commandEcho_.isEmpty() && !l.came.isEmpty()) {
-        qsizetype n = 0;
-        while (n < l.came.size() && n < commandEcho_.size() && l.came[n] == commandEcho_[n]) ++n;
-        if (n == l.came.size() || n == commandEcho_.size()) {
-            l.came.remove(0, n);
-            commandEcho_.remove(0, n);
-        } else {
-            commandEcho_.clear();
-        }
     }
     // An interface that echoes puts the bytes back as they go out: once they are all out and
     // the line has stayed silent a quiet time, none is coming, and a reply that begins like them
     // (a status block of zeros after the wake-up) is the rig's.
-    if (!commandEcho_.isEmpty() && l.came.isEmpty()) {
+    if (!commandEcho_.isEmpty() && !freshCame) {
         bool drained = false;
         try {
             drained = port_ && port_->PortOpen() && port_->outBufferCount() == 0;
@@ -198,7 +220,7 @@ bool RigLine::takeEarlier(LineReading& out) {
     if (!earlier_) return false;
     out = std::move(*earlier_);
     earlier_.reset();
-    if (out.reading.frequency) ledger_.read(*out.reading.frequency);
+    if (out.reading.frequency) ledger_.read(*out.reading.frequency, out.epoch);
     return true;
 }
 
@@ -216,7 +238,7 @@ bool RigLine::takeReady(LineReading& out) {
     out = std::move(*ready_);
     ready_.reset();
     lastProgressAt_ = clock_.tickMs();
-    if (out.reading.frequency) ledger_.read(*out.reading.frequency);
+    if (out.reading.frequency) ledger_.read(*out.reading.frequency, out.epoch);
     return true;
 }
 
@@ -241,6 +263,7 @@ bool RigLine::startAfreshIfLost() {
     reader_ = MakeReader(fixed, ledger_, timing_);
     reader_->start(now, true);
     lastProgressAt_ = now;
+    aheadOfEcho_.clear();
     if (port_ && port_->PortOpen()) port_->discardInput();
     return true;
 }
@@ -262,7 +285,10 @@ bool RigLine::mayAsk() {
     // At most one exchange beyond the one asked now is unanswered, and none that may have lost
     // its answer to an earlier one is left unsettled.
     if (ledger_.holdsPoll()) return false;
-    if (reader_->fixedLayout() && port_) port_->discardInput();
+    if (reader_->fixedLayout() && port_) {
+        aheadOfEcho_.clear();
+        port_->discardInput();
+    }
     return true;
 }
 
@@ -377,6 +403,7 @@ bool RigLine::freeForCommand() {
 }
 
 void RigLine::written(const LineCommand& c) {
+    holdAheadOfEcho();
     port_->write(c.bytes);
     lastWroteNoQuery_ = true;
     // Commands written back to back are echoed back to back: a look may find both echoes.

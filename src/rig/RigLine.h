@@ -155,6 +155,11 @@ class RigLine {
     // When a look first found the line silent with those bytes all gone out: an interface that
     // echoes has echoed them by a quiet time later, and a reply's head is no echo.
     std::optional<qint64> echoDueBy_;
+    // What had come before a command or the wake-up went out: it stands ahead of their echo,
+    // and the next look takes it first.
+    QByteArray aheadOfEcho_;
+    void holdAheadOfEcho();
+    void stripEcho(QByteArray& came);
     // The first question written since the line last brought anything.
     std::optional<qint64> askedSinceHeard_;
     bool silenceTold_ = false;
