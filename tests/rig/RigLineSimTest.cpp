@@ -676,6 +676,7 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
     const qint64 afterFaultMs = kAfterFaultMs + cycleMs;
 
     std::vector<size_t> commands;  // the rig's records of the commands written
+    std::optional<size_t> modelChangedAt;  // the rig's first record of a write after the last one
     qint64 lastReadingAt = 0, queueSince = -1, lastCommandAt = -1;
     qint64 readBy = 0;  // when the next reading is due at the latest
     auto allow = [&](qint64 until) { readBy = std::max(readBy, until); };
@@ -816,6 +817,10 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
         // A slow rig still answering what it was asked before the last command owes nothing
         // the line can read: the bound counts from when it is done with them.
         if (!commands.empty() && rig.openBefore(commands.back(), clock.tickMs()))
+            allow(now() + afterFaultMs);
+        // So does one still answering what it was asked before a model change: the line drops
+        // those answers, as it must.
+        if (modelChangedAt && rig.openBefore(*modelChangedAt, clock.tickMs()))
             allow(now() + afterFaultMs);
         if (polling && now() > readBy)
             fail("no reading for " + std::to_string(now() - lastReadingAt) +
@@ -1057,6 +1062,7 @@ std::optional<std::string> RigLineSimTest::run(const Scenario& s) {
                     break;
                 case Move::Kind::Model:
                     model = partnerOf(model, behaviour.blockLength);
+                    modelChangedAt = rig.writes().size();
                     choose(model);
                     useModel();
                     readOnce = false;
