@@ -402,7 +402,15 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
             // is still missing, shows this one lost. Taken later, an answer of its kind would be
             // another exchange's, and read with this one's older answers it would pair values
             // out of the order asked.
-            if (!sendsSurplus_) {
+            // Not where the line brought nothing at all in the exchange's wait: the later
+            // answer, come after it was given up, is as likely the rig's first report as its
+            // late answer behind a lost one, and taken for that, the exchange's own late answers
+            // went to the next exchange. It waits on for its own, by its bound. Across a
+            // command or a flush the line may not have seen all that came, so there it stands.
+            const bool givenUpSilent = it->silent() && it->grewAt <= it->askedAt &&
+                                       it->epoch == ledger_.epoch() &&
+                                       look.arrivedAfter >= it->askedAt + timing_.waitMs();
+            if (!sendsSurplus_ && !givenUpSilent) {
                 for (size_t j = i + 1; j < it->asked.size() && !lost; ++j) {
                     const Expected& b = it->asked[j];
                     if (b.answer || samePattern(a.pattern, b.pattern)) continue;
