@@ -694,6 +694,14 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
         ledger_.taken(e, a.pattern, look.now);
         takeNewer(e, look.now);
     }
+    // So does one come whole behind an answer of this exchange that is missing: the rig
+    // answered this exchange, lost answer and all, after any it still owed before.
+    for (const Expected& a : e.asked) {
+        if (a.answer || !FindAnswer(a.pattern, pending_)) continue;
+        std::erase_if(mayOwe_, [&](const MayOwe& m) {
+            return e.askedAt >= m.since && !samePattern(m.kind, a.pattern);
+        });
+    }
     if (!all && !e.passed && timing_.promptSeenWithin() && laterAnswerShowsLoss(e, look.now)) {
         // A rig never seen to send anything unasked answers an exchange's questions in turn:
         // it has answered past the one still missing, which was lost (cut, or a byte short),

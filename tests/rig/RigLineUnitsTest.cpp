@@ -1259,6 +1259,33 @@ TEST(RigLineScriptTest, ACopyOfAnAnswerJustTakenShowsNoOwedExchangeLost) {
     EXPECT_NEAR(*out.reading.frequency, 7.03, 1e-4);
 }
 
+// A reading that may have been a report of a change holds a question beside an owed exchange
+// until an answer of another kind to a question asked since comes: one come behind an answer of
+// that exchange that was lost ends the hold too, since the rig answered that exchange.
+TEST(RigLineScriptTest, AnAnswerBehindALostOneEndsTheHoldOnAPossibleReport) {
+    LineScript s("Kenwood");
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    s.port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3');
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    // The rig's report of a turn of the dial, with nothing owed: it reports changes.
+    s.port().input = FakeRig::kenwoodFrequency(14030000);
+    bool asked = false;
+    for (int i = 0; i < 10 && !asked; ++i) asked = s.ask("FA;", "MD;");
+    ASSERT_TRUE(asked);
+    s.port().input = FakeRig::kenwoodFrequency(14035000) + FakeRig::kenwoodMode('3');
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    asked = false;
+    for (int i = 0; i < 10 && !asked; ++i) asked = s.ask("FA;", "MD;");
+    ASSERT_TRUE(asked);
+    // Its frequency answer lost, its mode answer come.
+    s.port().input = FakeRig::kenwoodMode('3');
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    asked = false;
+    for (int i = 0; i < 10 && !asked; ++i) asked = s.ask("FA;", "MD;");
+    EXPECT_TRUE(asked);
+}
+
 // An answer to an owed exchange's later question, come after the exchange was given up with
 // nothing of it on the line, may be the rig's first report: the exchange stays owed, and its own
 // late answers are read as its, not as those of the query asked beside it.
