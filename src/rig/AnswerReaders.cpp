@@ -402,7 +402,15 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
             // is still missing, shows this one lost. Taken later, an answer of its kind would be
             // another exchange's, and read with this one's older answers it would pair values
             // out of the order asked.
-            if (!sendsSurplus_) {
+            // Not where the line brought nothing at all in the exchange's wait: the later
+            // answer, come after it was given up, is as likely the rig's first report as its
+            // late answer behind a lost one, and taken for that, the exchange's own late answers
+            // went to the next exchange. It waits on for its own, by its bound. Across a
+            // command or a flush the line may not have seen all that came, so there it stands.
+            const bool givenUpSilent = it->silent() && it->grewAt <= it->askedAt &&
+                                       it->epoch == ledger_.epoch() &&
+                                       look.arrivedAfter >= it->askedAt + timing_.waitMs();
+            if (!sendsSurplus_ && !givenUpSilent) {
                 for (size_t j = i + 1; j < it->asked.size() && !lost; ++j) {
                     const Expected& b = it->asked[j];
                     if (b.answer || samePattern(a.pattern, b.pattern)) continue;
@@ -685,6 +693,14 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
         // The rig begins on the exchange's next question now: its bound counts from here.
         ledger_.taken(e, a.pattern, look.now);
         takeNewer(e, look.now);
+    }
+    // So does one come whole behind an answer of this exchange that is missing: the rig
+    // answered this exchange, lost answer and all, after any it still owed before.
+    for (const Expected& a : e.asked) {
+        if (a.answer || !FindAnswer(a.pattern, pending_)) continue;
+        std::erase_if(mayOwe_, [&](const MayOwe& m) {
+            return e.askedAt >= m.since && !samePattern(m.kind, a.pattern);
+        });
     }
     if (!all && !e.passed && timing_.promptSeenWithin() && laterAnswerShowsLoss(e, look.now)) {
         // A rig never seen to send anything unasked answers an exchange's questions in turn:

@@ -1297,6 +1297,54 @@ TEST(RigLineScriptTest, ACopyOfAnAnswerJustTakenShowsNoOwedExchangeLost) {
     EXPECT_NEAR(*out.reading.frequency, 7.03, 1e-4);
 }
 
+// A reading that may have been a report of a change holds a question beside an owed exchange
+// until an answer of another kind to a question asked since comes: one come behind an answer of
+// that exchange that was lost ends the hold too, since the rig answered that exchange.
+TEST(RigLineScriptTest, AnAnswerBehindALostOneEndsTheHoldOnAPossibleReport) {
+    LineScript s("Kenwood");
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    s.port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3');
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    // The rig's report of a turn of the dial, with nothing owed: it reports changes.
+    s.port().input = FakeRig::kenwoodFrequency(14030000);
+    bool asked = false;
+    for (int i = 0; i < 10 && !asked; ++i) asked = s.ask("FA;", "MD;");
+    ASSERT_TRUE(asked);
+    s.port().input = FakeRig::kenwoodFrequency(14035000) + FakeRig::kenwoodMode('3');
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    asked = false;
+    for (int i = 0; i < 10 && !asked; ++i) asked = s.ask("FA;", "MD;");
+    ASSERT_TRUE(asked);
+    // Its frequency answer lost, its mode answer come.
+    s.port().input = FakeRig::kenwoodMode('3');
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    asked = false;
+    for (int i = 0; i < 10 && !asked; ++i) asked = s.ask("FA;", "MD;");
+    EXPECT_TRUE(asked);
+}
+
+// An answer to an owed exchange's later question, come after the exchange was given up with
+// nothing of it on the line, may be the rig's first report: the exchange stays owed, and its own
+// late answers are read as its, not as those of the query asked beside it.
+TEST(RigLineScriptTest, AReportAfterASilentExchangeWasGivenUpShowsItNotLost) {
+    LineScript s("Kenwood");
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    s.port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3');
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    const qint64 owedAsked = s.clock.tickMs();
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    // The rig's report of a turn of the dial, then the next query beside the owed exchange.
+    s.port().input = FakeRig::kenwoodMode('1');
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    s.port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3');
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    EXPECT_EQ(out.askedAt, owedAsked);
+    EXPECT_TRUE(s.line.awaiting());
+}
+
 // A text answer that stops part-way for longer than answers pause may only have paused: its
 // exchange stays owed for the rest, so the query asked after it and given up on leaves the rig
 // owing two, and nothing more is asked until the rest comes. A new answer coming instead shows
