@@ -1358,10 +1358,11 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
                 learnt_ = alt;
             }
     }
-    if (f.state == FixedState::Never && owed.line.isEmpty() && length(owed) > 0 &&
+    if (f.state == FixedState::Never && owed.line.size() == echoOf(owed) && length(owed) > 0 &&
         into.line.size() - echo == length(owed) + 1) {
-        // One byte and a whole reply of values a rig sends, where the owed reply stands: that
-        // reply behind a stray byte. It is the owed entry's, in its turn, and reads nothing.
+        // One byte and a whole reply of values a rig sends, where the owed reply stands (after
+        // nothing but the echo of its own query): that reply behind a stray byte. It is the
+        // owed entry's, in its turn, and reads nothing.
         LedgerEntry tail = owed;
         tail.query.clear();
         tail.line = into.line.mid(echo + 1);
