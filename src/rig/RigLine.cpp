@@ -122,6 +122,14 @@ void RigLine::say(const QByteArray& bytes) {
     echoDueBy_.reset();
 }
 
+bool RigLine::stillGoingOut() const {
+    try {
+        return port_ && port_->PortOpen() && port_->outBufferCount() > 0;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
 LineLook RigLine::look() {
     LineLook l;
     l.now = clock_.tickMs();
@@ -141,6 +149,9 @@ LineLook RigLine::look() {
         if (n == l.came.size() || n == commandEcho_.size()) {
             l.came.remove(0, n);
             commandEcho_.remove(0, n);
+        } else if (n == 0 && stillGoingOut()) {
+            // One talker at a time: bytes the rig sent while these were still going out come
+            // first, and the echo of what is still going out can only follow them.
         } else {
             commandEcho_.clear();
         }

@@ -518,6 +518,11 @@ std::vector<Scenario> fixedRows() {
         row(squeezed(m) + (echo ? "Echo" : "") + "StrayByteAheadOfAnOwedReply", m, b,
             {dial(9000, 14.0415, "CW")});
     }
+    // An interface that echoes, a rig that answers one question at a time and late: a command
+    // written while a late reply is still coming is echoed only behind it, and that echo is no
+    // part of the reply owed next.
+    rows.push_back(draw(2747896727u));
+    rows.back().name = "YaesuEchoOfACommandBehindALateReply";
     // An interface that echoes, at 1200 baud: Test just after a query, with the answer to the
     // one before it 2.3 s late. The rest of the query's echo is no answer to the late one.
     b = {};
