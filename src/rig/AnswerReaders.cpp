@@ -1437,6 +1437,11 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
     if (into.shadowed && into.firstAfter > 0 && f.copied < f.reply.size() && seenWhole &&
         into.firstAfter - intoDueFrom > *seenWhole)
         into.shadowedLate = true;
+    // Nor was one whole in less than half the time the rig has ever taken after this query:
+    // that is the earlier one's, and this one waits for its own by its bound.
+    const auto soonest = soonestAnswer() ? soonestAnswer() : timing_.quickest();
+    if (into.shadowed && soonest && 2 * (look.arrivedAfter - into.askedAt) < *soonest)
+        into.shadowedLate = true;
     noteTaken(f.reply, done, look);
     takenBeforeTune_ = beforeTune;
     done.asked[0].answer = f.reply;

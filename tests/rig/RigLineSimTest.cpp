@@ -523,6 +523,11 @@ std::vector<Scenario> fixedRows() {
     // part of the reply owed next.
     rows.push_back(draw(2747896727u));
     rows.back().name = "YaesuEchoOfACommandBehindALateReply";
+    // A rig that answers one question at a time, fast and slow: after a model change an owed
+    // reply comes whole a look after the next query, far sooner than the rig ever answered,
+    // and that query still waits for its own.
+    rows.push_back(draw(872965293u));
+    rows.back().name = "Yaesu920OwedReplyTooSoonForTheQueryAfter";
     // An interface that echoes, at 1200 baud: Test just after a query, with the answer to the
     // one before it 2.3 s late. The rest of the query's echo is no answer to the late one.
     b = {};
