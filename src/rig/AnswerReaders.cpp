@@ -1406,10 +1406,11 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
                 learnt_ = alt;
             }
     }
-    if (f.state == FixedState::Never && owed.line.isEmpty() && length(owed) > 0 &&
+    if (f.state == FixedState::Never && owed.line.size() == echoOf(owed) && length(owed) > 0 &&
         into.line.size() - echo == length(owed) + 1) {
-        // One byte and a whole reply of values a rig sends, where the owed reply stands: that
-        // reply behind a stray byte. It is the owed entry's, in its turn, and reads nothing.
+        // One byte and a whole reply of values a rig sends, where the owed reply stands (after
+        // nothing but the echo of its own query): that reply behind a stray byte. It is the
+        // owed entry's, in its turn, and reads nothing.
         LedgerEntry tail = owed;
         tail.query.clear();
         tail.line = into.line.mid(echo + 1);
@@ -1486,6 +1487,11 @@ bool FixedReader::claimOwed(const LineLook& look, LedgerEntry& into) {
     const auto seenWhole = timing_.slowestSeen();
     if (into.shadowed && into.firstAfter > 0 && f.copied < f.reply.size() && seenWhole &&
         into.firstAfter - intoDueFrom > *seenWhole)
+        into.shadowedLate = true;
+    // Nor was one whole in less than half the time the rig has ever taken after this query:
+    // that is the earlier one's, and this one waits for its own by its bound.
+    const auto soonest = soonestAnswer() ? soonestAnswer() : timing_.quickest();
+    if (into.shadowed && soonest && 2 * (look.arrivedAfter - into.askedAt) < *soonest)
         into.shadowedLate = true;
     noteTaken(f.reply, done, look);
     takenBeforeTune_ = beforeTune;

@@ -124,6 +124,14 @@ void RigLine::say(const QByteArray& bytes) {
     echoDueBy_.reset();
 }
 
+bool RigLine::stillGoingOut() const {
+    try {
+        return port_ && port_->PortOpen() && port_->outBufferCount() > 0;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
 void RigLine::stripEcho(QByteArray& came) {
     // An interface that echoes what it is sent echoes a command too: that is no answer, and
     // taken for part of one it would hide an owed reply.
@@ -133,6 +141,9 @@ void RigLine::stripEcho(QByteArray& came) {
     if (n == came.size() || n == commandEcho_.size()) {
         came.remove(0, n);
         commandEcho_.remove(0, n);
+    } else if (n == 0 && stillGoingOut()) {
+        // One talker at a time: bytes the rig sent while these were still going out come
+        // first, and the echo of what is still going out can only follow them.
     } else {
         commandEcho_.clear();
     }

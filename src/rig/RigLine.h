@@ -133,6 +133,8 @@ class RigLine {
 
   private:
     LineLook look();
+    // Whether bytes written are still going out on the port.
+    bool stillGoingOut() const;
     void collectAnswered();
     bool decode(const LedgerEntry& done, LineReading& r);
     // Starts afresh where the line brought bytes but no reading past the backstop; true then.

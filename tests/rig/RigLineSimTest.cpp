@@ -506,14 +506,28 @@ std::vector<Scenario> fixedRows() {
     rows.push_back(draw(2117656411u));
     rows.back().name = "ElecraftSlowFrequencyReportAheadOfAnOwedAnswer";
     // A rig that answers one question at a time, fast and slow in turn: a stray byte ahead of
-    // a reply that came after its wait, on the next query's line.
-    for (const char* m : {"Yaesu", "Yaesu 1000 D"}) {
+    // a reply that came after its wait, on the next query's line; behind an interface that
+    // echoes, the owed query's own echo stands ahead of the stray byte.
+    for (const auto& [m, echo] : {std::pair{"Yaesu", false}, std::pair{"Yaesu 1000 D", false},
+                                  std::pair{"Yaesu 920", true}}) {
         b = {};
         b.pipelined = false;
+        b.echo = echo;
         b.delaysMs = {224, 1645};
         b.rules = {{K::Stray, 500, 20000, W::Any, 0, 1}};
-        row(squeezed(m) + "StrayByteAheadOfAnOwedReply", m, b, {dial(9000, 14.0415, "CW")});
+        row(squeezed(m) + (echo ? "Echo" : "") + "StrayByteAheadOfAnOwedReply", m, b,
+            {dial(9000, 14.0415, "CW")});
     }
+    // An interface that echoes, a rig that answers one question at a time and late: a command
+    // written while a late reply is still coming is echoed only behind it, and that echo is no
+    // part of the reply owed next.
+    rows.push_back(draw(2747896727u));
+    rows.back().name = "YaesuEchoOfACommandBehindALateReply";
+    // A rig that answers one question at a time, fast and slow: after a model change an owed
+    // reply comes whole a look after the next query, far sooner than the rig ever answered,
+    // and that query still waits for its own.
+    rows.push_back(draw(872965293u));
+    rows.back().name = "Yaesu920OwedReplyTooSoonForTheQueryAfter";
     // An interface that echoes, at 1200 baud: Test just after a query, with the answer to the
     // one before it 2.3 s late. The rest of the query's echo is no answer to the late one.
     b = {};
