@@ -300,6 +300,7 @@ void MarkedReader::dropBegun(bool queryGoingOut) {
             if (i + 1 == e.asked.size() && a.pattern.shape.kind == ReplyKind::Marked &&
                 a.pattern.shape.body && AnswerBegun(a.pattern, pending_) == *at) {
                 e.cutAt = static_cast<int>(i);
+                e.restFlushed = true;
                 e.dueFrom = std::max(e.dueFrom, lastCameAt_);
                 e.grewAt = lastCameAt_;
             }
