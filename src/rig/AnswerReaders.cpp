@@ -297,6 +297,9 @@ void MarkedReader::dropBegun(bool queryGoingOut) {
             if (!at) break;
             a.answer = QByteArray();
             e.spoiled = true;
+            // The rig begins on the exchange's next question only once that answer is out: its
+            // bound counts from here, as from any answer it took.
+            e.dueFrom = std::max(e.dueFrom, lastCameAt_);
             if (i + 1 == e.asked.size() && a.pattern.shape.kind == ReplyKind::Marked &&
                 a.pattern.shape.body && AnswerBegun(a.pattern, pending_) == *at) {
                 e.cutAt = static_cast<int>(i);
