@@ -1381,6 +1381,26 @@ TEST(RigLineScriptTest, AnAnswerFlushedPartWayAtTestKeepsItsExchangeOwedForItsRe
     }
 }
 
+// An answer Test's flush took is one its exchange took: a rig answering one question at a time
+// begins on the exchange's next only then, so the exchange stays owed from there, and with
+// another owed behind it nothing is asked past the bound counted from its question.
+TEST(RigLineScriptTest, AnAnswerFlushedAtTestCountsAnExchangesBoundFromIt) {
+    LineScript s("Ten Tec Orion");
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask("?AF\r", "?RMM\r"));
+    const qint64 askedAt = s.clock.tickMs();
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    ASSERT_TRUE(s.ask("?AF\r", "?RMM\r"));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    s.clock.advance(askedAt + 2400 - s.clock.tickMs());
+    s.port().input = "@AF14";
+    s.line.reset(true, true);
+    s.line.start(false);
+    s.port().input = "025000\r";
+    while (s.clock.tickMs() < askedAt + RigLine::kLongestWaitMs + 1000)
+        ASSERT_FALSE(s.ask("?AF\r", "?RMM\r")) << s.clock.tickMs() - askedAt << " ms";
+}
+
 // A CI-V rig that sends its answer again: the copy, come sooner after the next question than
 // half the quickest the rig has answered, is no answer to it; that one's own is read when it
 // comes.
