@@ -290,6 +290,7 @@ void MarkedReader::dropBegun(bool queryGoingOut) {
     // paused does; ended at the flush, the gate asked beside the next owed exchange while the
     // rig still sent this one, and it had three to answer.
     std::erase_if(ledger_.owed(), [&](LedgerEntry& e) {
+        bool restToCome = false;
         for (size_t i = 0; i < e.asked.size(); ++i) {
             Expected& a = e.asked[i];
             if (a.answer) continue;
@@ -304,12 +305,13 @@ void MarkedReader::dropBegun(bool queryGoingOut) {
                 a.pattern.shape.body && AnswerBegun(a.pattern, pending_) == *at) {
                 e.cutAt = static_cast<int>(i);
                 e.restFlushed = true;
+                restToCome = true;
                 e.dueFrom = std::max(e.dueFrom, lastCameAt_);
                 e.grewAt = lastCameAt_;
             }
         }
         e.begun = -1;
-        return e.complete() && e.cutAt < 0;
+        return e.complete() && !restToCome;
     });
     pending_.clear();
 }
