@@ -306,7 +306,6 @@ void MarkedReader::dropBegun(bool queryGoingOut) {
                 e.cutAt = static_cast<int>(i);
                 e.restFlushed = true;
                 restToCome = true;
-                e.dueFrom = std::max(e.dueFrom, lastCameAt_);
                 e.grewAt = lastCameAt_;
             }
         }
