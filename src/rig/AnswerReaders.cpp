@@ -285,16 +285,32 @@ void MarkedReader::dropBegun(bool queryGoingOut) {
         if (at) used.push_back(*at);
         return at;
     };
+    // An exchange's last answer flushed part-way is still being sent: the rig is busy with its
+    // rest, ahead of anything asked later. The exchange stays owed for that rest, as one that
+    // paused does; ended at the flush, the gate asked beside the next owed exchange while the
+    // rig still sent this one, and it had three to answer.
     std::erase_if(ledger_.owed(), [&](LedgerEntry& e) {
+        bool restToCome = false;
         for (size_t i = 0; i < e.asked.size(); ++i) {
             Expected& a = e.asked[i];
             if (a.answer) continue;
-            if (!flushedAt(e, i)) break;
+            const auto at = flushedAt(e, i);
+            if (!at) break;
             a.answer = QByteArray();
             e.spoiled = true;
+            // The rig begins on the exchange's next question only once that answer is out: its
+            // bound counts from here, as from any answer it took.
+            e.dueFrom = std::max(e.dueFrom, lastCameAt_);
+            if (i + 1 == e.asked.size() && a.pattern.shape.kind == ReplyKind::Marked &&
+                a.pattern.shape.body && AnswerBegun(a.pattern, pending_) == *at) {
+                e.cutAt = static_cast<int>(i);
+                e.restFlushed = true;
+                restToCome = true;
+                e.grewAt = lastCameAt_;
+            }
         }
         e.begun = -1;
-        return e.complete();
+        return e.complete() && !restToCome;
     });
     pending_.clear();
 }
@@ -539,10 +555,15 @@ MarkedReader::Rest MarkedReader::restOf(const LedgerEntry& e) {
     const qsizetype m = pending_.indexOf(p.marker);
     if (m >= 0 && (t < 0 || m < t)) return Rest::None;
     if (t < 0) return Rest::Coming;
-    // The bytes up to the terminator must be the tail of the answer's body.
+    // The bytes up to the terminator must be the tail of the answer: of its body, and of its
+    // marker where it stopped inside that.
     const qsizetype r = t + 1;
-    if (r > body.size() || body.contains('+')) return Rest::None;
-    for (qsizetype j = 0; j + 1 < r; ++j) {
+    const QByteArrayView marker(p.marker);
+    if (r > body.size() + marker.size() || body.contains('+')) return Rest::None;
+    const qsizetype inMarker = std::max<qsizetype>(0, r - body.size());
+    for (qsizetype j = 0; j < inMarker; ++j)
+        if (pending_[j] != marker[marker.size() - inMarker + j]) return Rest::None;
+    for (qsizetype j = inMarker; j + 1 < r; ++j) {
         const char c = pending_[j];
         const char want = body[body.size() - r + j];
         const bool digit = c >= '0' && c <= '9';

@@ -126,8 +126,11 @@ bool RigLedger::earlierWaits(const LedgerEntry& e) const {
     // A prompt rig answers what waited behind an answer within its usual time of it, whoever's
     // that answer was: the earlier entry's next answer, or the shadowed one's own. Where neither
     // has come, the answer taken may have been the rig's own report, and both are still owed.
+    // Nor while the rest of an earlier one's last answer, flushed part-way, is still owed: the
+    // rig sends nothing of a later exchange before that rest.
     if (!e.shadowed) return false;
     return std::any_of(owed_.begin(), owed_.end(), [&](const LedgerEntry& o) {
+        if (&o != &e && o.askedAt < e.askedAt && o.cutAt >= 0 && o.restFlushed) return true;
         return &o != &e && o.askedAt < e.askedAt && !o.complete() && o.begun < 0 &&
                o.cutAt < 0 && !o.passed &&
                std::any_of(o.asked.begin(), o.asked.end(),

@@ -80,6 +80,8 @@ struct LedgerEntry {
     // terminator, may still come ahead of anything asked later, and the entry stays owed for it
     // until it comes, a new answer comes instead, or its bound passes.
     int cutAt = -1;
+    // That answer's head went with a flush at Test while the rig was still sending it.
+    bool restFlushed = false;
     // A fixed layout: a reply passed over as a copy of the last one. Where nothing else comes
     // within its wait it was this one's answer after all, from a rig quicker than it had been.
     QByteArray passedCopy;

@@ -1442,6 +1442,51 @@ TEST(RigLineScriptTest, ACivHeadAtAFlushIsNoAnswerTheRigCouldNotHaveBegun) {
     for (int tick = 0; tick < 20; ++tick) EXPECT_FALSE(s.ask(f)) << "tick " << tick;
 }
 
+// An exchange's last answer part-way on the line as Test flushes it is still being sent: with
+// another exchange owed behind it, nothing more is asked until its rest (cut inside the marker
+// or inside the body) has come, and then the poll goes on.
+TEST(RigLineScriptTest, AnAnswerFlushedPartWayAtTestKeepsItsExchangeOwedForItsRest) {
+    const QByteArray answer = FakeRig::kenwoodStatus(14025000, '3', '0');
+    for (const qsizetype head : {1, 5}) {
+        SCOPED_TRACE(head);
+        LineScript s("Kenwood 2");
+        rig::LineReading out;
+        ASSERT_TRUE(s.ask("IF;"));
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+        ASSERT_TRUE(s.ask("IF;"));
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+        s.clock.advance(50);
+        s.port().input = answer.left(head);
+        s.line.reset(true, true);
+        s.line.start(false);
+        for (int tick = 0; tick < 5; ++tick) EXPECT_FALSE(s.ask("IF;")) << "tick " << tick;
+        s.port().input = answer.mid(head);
+        bool asked = false;
+        for (int tick = 0; tick < 3 && !asked; ++tick) asked = s.ask("IF;");
+        EXPECT_TRUE(asked);
+    }
+}
+
+// An answer Test's flush took is one its exchange took: a rig answering one question at a time
+// begins on the exchange's next only then, so the exchange stays owed from there, and with
+// another owed behind it nothing is asked past the bound counted from its question.
+TEST(RigLineScriptTest, AnAnswerFlushedAtTestCountsAnExchangesBoundFromIt) {
+    LineScript s("Ten Tec Orion");
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask("?AF\r", "?RMM\r"));
+    const qint64 askedAt = s.clock.tickMs();
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    ASSERT_TRUE(s.ask("?AF\r", "?RMM\r"));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    s.clock.advance(askedAt + 2400 - s.clock.tickMs());
+    s.port().input = "@AF14";
+    s.line.reset(true, true);
+    s.line.start(false);
+    s.port().input = "025000\r";
+    while (s.clock.tickMs() < askedAt + RigLine::kLongestWaitMs + 1000)
+        ASSERT_FALSE(s.ask("?AF\r", "?RMM\r")) << s.clock.tickMs() - askedAt << " ms";
+}
+
 // A CI-V rig that sends its answer again: the copy, come sooner after the next question than
 // half the quickest the rig has answered, is no answer to it; that one's own is read when it
 // comes.
