@@ -137,14 +137,15 @@ bool MarkedReader::laterAsks(const LedgerEntry& e, const AnswerPattern& kind,
            std::any_of(ledger_.owed().begin(), ledger_.owed().end(), asks);
 }
 
-void MarkedReader::noteUnclaimed(const LedgerEntry* current) {
+void MarkedReader::noteUnclaimed(const LedgerEntry* current, qsizetype upTo) {
     // A whole answer of a kind asked that nothing still asked or owed waits for was sent
     // unasked (a report, a copy, or the rig's own answer to an exchange that took a report in
     // its place): any exchange taken since may have taken such an answer, so the rig may owe
     // more than the ledger shows, and a slow one is asked only once nothing is owed. What it
     // tells of the rig's pace is left as it was.
+    const QByteArrayView in = QByteArrayView(pending_).first(upTo < 0 ? pending_.size() : upTo);
     for (const AnswerPattern& k : askedKinds_) {
-        if (!FindAnswer(k, pending_)) continue;
+        if (!FindAnswer(k, in)) continue;
         auto waits = [&](const LedgerEntry& x) {
             return std::any_of(x.asked.begin(), x.asked.end(), [&](const Expected& q) {
                 return !q.answer && samePattern(q.pattern, k);
@@ -155,8 +156,8 @@ void MarkedReader::noteUnclaimed(const LedgerEntry* current) {
             continue;
         sentUnasked_ = true;
         // Other than a copy of an answer just taken, it told a change: the rig reports them.
-        const auto f = FindAnswer(k, pending_);
-        if (!recentlyTaken(pending_.mid(f->at, f->length), lastCameAt_) &&
+        const auto f = FindAnswer(k, in);
+        if (!recentlyTaken(in.sliced(f->at, f->length).toByteArray(), lastCameAt_) &&
             std::none_of(reportsChanges_.begin(), reportsChanges_.end(),
                          [&](const AnswerPattern& r) { return samePattern(r, k); }))
             reportsChanges_.push_back(k);
@@ -493,7 +494,9 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
             // Its own answer came after all: the one that passed it was sent unasked.
             if (it->passed) sendsSurplus_ = true;
             if (begun) it->begun = -1;
-            // What came before it is older than it: no answer still owed is there.
+            // What came before it is older than it: no answer still owed is there. A whole
+            // answer of another kind there was sent unasked all the same.
+            noteUnclaimed(current, f->at);
             erasePending(0, f->at + f->length);
             ledger_.taken(*it, a.pattern, look.now);
             takeNewer(*it, look.now);
@@ -681,6 +684,8 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
         std::erase_if(mayOwe_, [&](const MayOwe& m) {
             return e.askedAt >= m.since && !samePattern(m.kind, a.pattern);
         });
+        // What lies ahead of it goes as older; an answer there nothing asked was sent unasked.
+        noteUnclaimed(&e, f->at);
         erasePending(0, f->at + f->length);
         // The rig begins on the exchange's next question now: its bound counts from here.
         ledger_.taken(e, a.pattern, look.now);

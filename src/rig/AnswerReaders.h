@@ -180,7 +180,8 @@ class MarkedReader final : public AnswerReader {
     // Every kind the line has asked, and whether one came whole with nothing waiting for it.
     std::vector<AnswerPattern> askedKinds_;
     bool sentUnasked_ = false;
-    void noteUnclaimed(const LedgerEntry* current);
+    // Of what lies before `upTo` only, where that is about to go as older than an answer taken.
+    void noteUnclaimed(const LedgerEntry* current, qsizetype upTo = -1);
     // An answer read that showed a change, of a kind the rig reports: it may have been the
     // report, and the rig's own answer then still comes, late. Kept from when it was read until
     // the longest an answer takes has passed, an answer of its kind comes that nothing waits

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qf::test {
@@ -1198,10 +1199,13 @@ TEST(RigLineScriptTest, AnOwedExchangeCountsItsBoundFromTheNewerOfTwoAnswersOfAK
 // A prompt rig seen to report a change of its frequency: an answer read that shows a new
 // frequency may have been that report, and the rig's own answer may still come, late. With the
 // exchange behind it given up on, nothing more is asked until that answer comes; an answer the
-// same as the last taken shows no change and holds nothing.
+// same as the last taken shows no change and holds nothing. The report is seen ahead of an
+// answer in the same look too.
 TEST(RigLineScriptTest, AnAnswerThatMayHaveBeenAReportOfAChangeHoldsAQuestionBesideAnOwedOne) {
-    for (const bool changed : {true, false}) {
+    for (const auto& [changed, together] : {std::pair{true, false}, std::pair{false, false},
+                                            std::pair{true, true}}) {
         SCOPED_TRACE(changed ? "a new frequency read" : "the same frequency read again");
+        SCOPED_TRACE(together ? "report ahead of the mode in one look" : "report alone");
         LineScript s("Yaesu FTdx9000");
         rig::LineReading out;
         for (int i = 0; i < 2; ++i) {
@@ -1215,8 +1219,10 @@ TEST(RigLineScriptTest, AnAnswerThatMayHaveBeenAReportOfAChangeHoldsAQuestionBes
         // Its report of a turn of the dial, come while the mode was asked.
         ASSERT_TRUE(s.askMode("MD0;"));
         s.port().input = FakeRig::ftdx9000Frequency(14030000);
-        ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
-        s.port().input = FakeRig::ftdx9000Mode('3');
+        if (!together) {
+            ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+        }
+        s.port().input += FakeRig::ftdx9000Mode('3');
         ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
         for (int i = 0; i < 6; ++i) (void)s.receive(out);
         const qint64 hz = changed ? 14035000 : 14025000;
