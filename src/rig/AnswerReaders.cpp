@@ -168,7 +168,11 @@ void MarkedReader::noteUnclaimed(const LedgerEntry* current, qsizetype upTo) {
 void MarkedReader::settleMayOwe(qint64 now, const LedgerEntry* current) {
     std::erase_if(mayOwe_, [&](const MayOwe& m) {
         if (now >= m.until) return true;
-        if (!FindAnswer(m.kind, pending_)) return false;
+        const auto f = FindAnswer(m.kind, pending_);
+        if (!f) return false;
+        // Another value than the one read is the rig's report of a change since, as likely as
+        // its late answer: that one may still come.
+        if (QByteArrayView(pending_).sliced(f->at, f->length) != m.answer) return false;
         auto waits = [&](const LedgerEntry& x) {
             return std::any_of(x.asked.begin(), x.asked.end(), [&](const Expected& q) {
                 return !q.answer && samePattern(q.pattern, m.kind);
@@ -787,7 +791,8 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
             continue;
         std::erase_if(mayOwe_, [&](const MayOwe& m) { return samePattern(m.kind, a.pattern); });
         mayOwe_.push_back({a.pattern, look.now,
-                           look.now + RigTiming::kLongestWaitMs + RigLedger::kLostMarginMs});
+                           look.now + RigTiming::kLongestWaitMs + RigLedger::kLostMarginMs,
+                           *a.answer});
     }
     // The kinds a surplus is told by, while none has been seen.
     if (!sendsSurplus_) {
