@@ -94,6 +94,15 @@ void MarkedReader::keepOnlyBegun() {
         }
         if (owed.begun >= 0) from = std::min(from, owed.begunAt);
     }
+    // An answer of a kind asked begun at the line's end goes too: nothing waits for it, and
+    // once whole it shows the rig sent it unasked (its rest comes at a later look).
+    if (!pending_.isEmpty()) unaskedHead_.clear();
+    if (from == pending_.size() && from > 0)
+        for (const AnswerPattern& k : askedKinds_)
+            if (const auto at = AnswerBegun(k, pending_)) {
+                unaskedHead_ = pending_.mid(*at);
+                break;
+            }
     if (from > 0) {
         pending_.remove(0, from);
         for (LedgerEntry& owed : ledger_.owed())
@@ -154,13 +163,31 @@ void MarkedReader::noteUnclaimed(const LedgerEntry* current, qsizetype upTo) {
         if ((current && waits(*current)) ||
             std::any_of(ledger_.owed().begin(), ledger_.owed().end(), waits))
             continue;
-        sentUnasked_ = true;
-        // Other than a copy of an answer just taken, it told a change: the rig reports them.
         const auto f = FindAnswer(k, in);
-        if (!recentlyTaken(in.sliced(f->at, f->length).toByteArray(), lastCameAt_) &&
-            std::none_of(reportsChanges_.begin(), reportsChanges_.end(),
-                         [&](const AnswerPattern& r) { return samePattern(r, k); }))
-            reportsChanges_.push_back(k);
+        noteUnasked(k, in.sliced(f->at, f->length));
+        return;
+    }
+}
+
+void MarkedReader::noteUnasked(const AnswerPattern& k, QByteArrayView answer) {
+    sentUnasked_ = true;
+    // Other than a copy of an answer just taken, it told a change: the rig reports them.
+    if (!recentlyTaken(answer.toByteArray(), lastCameAt_) &&
+        std::none_of(reportsChanges_.begin(), reportsChanges_.end(),
+                     [&](const AnswerPattern& r) { return samePattern(r, k); }))
+        reportsChanges_.push_back(k);
+}
+
+void MarkedReader::joinUnaskedHead(const QByteArray& came) {
+    // The head of an answer nothing waited for, dropped at the last look: where what came now
+    // completes it, the rig sent that answer unasked.
+    if (unaskedHead_.isEmpty()) return;
+    const QByteArray joined = unaskedHead_ + came;
+    unaskedHead_.clear();
+    for (const AnswerPattern& k : askedKinds_) {
+        const auto f = FindAnswer(k, joined);
+        if (!f || f->at != 0) continue;
+        noteUnasked(k, QByteArrayView(joined).first(f->length));
         return;
     }
 }
@@ -559,6 +586,7 @@ bool MarkedReader::mayAsk(const LineLook& look) {
     if (!look.came.isEmpty()) {
         pending_ += look.came;
         lastCameAt_ = look.now;
+        joinUnaskedHead(look.came);
     }
     claimOwed(look, nullptr);
     dropAfterQuiet(look.now, nullptr);
@@ -642,6 +670,7 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
         pending_ += look.came;
         lastCameAt_ = look.now;
         e.grewAt = look.now;
+        joinUnaskedHead(look.came);
     }
     claimOwed(look, &e);
     takeNewer(e, look.now);

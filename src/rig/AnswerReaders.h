@@ -182,6 +182,11 @@ class MarkedReader final : public AnswerReader {
     bool sentUnasked_ = false;
     // Of what lies before `upTo` only, where that is about to go as older than an answer taken.
     void noteUnclaimed(const LedgerEntry* current, qsizetype upTo = -1);
+    void noteUnasked(const AnswerPattern& kind, QByteArrayView answer);
+    // The head of an answer of a kind asked, dropped at the line's end with nothing waiting for
+    // it: the bytes that come next may complete it.
+    QByteArray unaskedHead_;
+    void joinUnaskedHead(const QByteArray& came);
     // An answer read that showed a change, of a kind the rig reports: it may have been the
     // report, and the rig's own answer then still comes, late. Kept from when it was read until
     // the longest an answer takes has passed, an answer of its kind and value comes that nothing

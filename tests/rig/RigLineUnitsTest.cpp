@@ -1200,8 +1200,8 @@ TEST(RigLineScriptTest, AnOwedExchangeCountsItsBoundFromTheNewerOfTwoAnswersOfAK
 // frequency may have been that report, and the rig's own answer may still come, late. With the
 // exchange behind it given up on, nothing more is asked until that answer comes; an answer the
 // same as the last taken shows no change and holds nothing. The report is seen ahead of an
-// answer in the same look too; and a report of another value while held is no late answer, and
-// holds on.
+// answer in the same look, or whole over two looks with nothing asked, too; and a report of
+// another value while held is no late answer, and holds on.
 TEST(RigLineScriptTest, AnAnswerThatMayHaveBeenAReportOfAChangeHoldsAQuestionBesideAnOwedOne) {
     enum class Report { Alone, AheadOfMode, TwoLooks };
     struct Row {
@@ -1214,6 +1214,7 @@ TEST(RigLineScriptTest, AnAnswerThatMayHaveBeenAReportOfAChangeHoldsAQuestionBes
         {"a new frequency read", true, Report::Alone, false},
         {"the same frequency read again", false, Report::Alone, false},
         {"report ahead of the mode in one look", true, Report::AheadOfMode, false},
+        {"report over two looks with nothing asked", true, Report::TwoLooks, false},
         {"a report of another value while held", true, Report::Alone, true},
     };
     for (const Row& row : rows) {
