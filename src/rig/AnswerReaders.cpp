@@ -94,6 +94,15 @@ void MarkedReader::keepOnlyBegun() {
         }
         if (owed.begun >= 0) from = std::min(from, owed.begunAt);
     }
+    // An answer of a kind asked begun at the line's end goes too: nothing waits for it, and
+    // once whole it shows the rig sent it unasked (its rest comes at a later look).
+    if (!pending_.isEmpty()) unaskedHead_.clear();
+    if (from == pending_.size() && from > 0)
+        for (const AnswerPattern& k : askedKinds_)
+            if (const auto at = AnswerBegun(k, pending_)) {
+                unaskedHead_ = pending_.mid(*at);
+                break;
+            }
     if (from > 0) {
         pending_.remove(0, from);
         for (LedgerEntry& owed : ledger_.owed())
@@ -137,14 +146,15 @@ bool MarkedReader::laterAsks(const LedgerEntry& e, const AnswerPattern& kind,
            std::any_of(ledger_.owed().begin(), ledger_.owed().end(), asks);
 }
 
-void MarkedReader::noteUnclaimed(const LedgerEntry* current) {
+void MarkedReader::noteUnclaimed(const LedgerEntry* current, qsizetype upTo) {
     // A whole answer of a kind asked that nothing still asked or owed waits for was sent
     // unasked (a report, a copy, or the rig's own answer to an exchange that took a report in
     // its place): any exchange taken since may have taken such an answer, so the rig may owe
     // more than the ledger shows, and a slow one is asked only once nothing is owed. What it
     // tells of the rig's pace is left as it was.
+    const QByteArrayView in = QByteArrayView(pending_).first(upTo < 0 ? pending_.size() : upTo);
     for (const AnswerPattern& k : askedKinds_) {
-        if (!FindAnswer(k, pending_)) continue;
+        if (!FindAnswer(k, in)) continue;
         auto waits = [&](const LedgerEntry& x) {
             return std::any_of(x.asked.begin(), x.asked.end(), [&](const Expected& q) {
                 return !q.answer && samePattern(q.pattern, k);
@@ -153,13 +163,31 @@ void MarkedReader::noteUnclaimed(const LedgerEntry* current) {
         if ((current && waits(*current)) ||
             std::any_of(ledger_.owed().begin(), ledger_.owed().end(), waits))
             continue;
-        sentUnasked_ = true;
-        // Other than a copy of an answer just taken, it told a change: the rig reports them.
-        const auto f = FindAnswer(k, pending_);
-        if (!recentlyTaken(pending_.mid(f->at, f->length), lastCameAt_) &&
-            std::none_of(reportsChanges_.begin(), reportsChanges_.end(),
-                         [&](const AnswerPattern& r) { return samePattern(r, k); }))
-            reportsChanges_.push_back(k);
+        const auto f = FindAnswer(k, in);
+        noteUnasked(k, in.sliced(f->at, f->length));
+        return;
+    }
+}
+
+void MarkedReader::noteUnasked(const AnswerPattern& k, QByteArrayView answer) {
+    sentUnasked_ = true;
+    // Other than a copy of an answer just taken, it told a change: the rig reports them.
+    if (!recentlyTaken(answer.toByteArray(), lastCameAt_) &&
+        std::none_of(reportsChanges_.begin(), reportsChanges_.end(),
+                     [&](const AnswerPattern& r) { return samePattern(r, k); }))
+        reportsChanges_.push_back(k);
+}
+
+void MarkedReader::joinUnaskedHead(const QByteArray& came) {
+    // The head of an answer nothing waited for, dropped at the last look: where what came now
+    // completes it, the rig sent that answer unasked.
+    if (unaskedHead_.isEmpty()) return;
+    const QByteArray joined = unaskedHead_ + came;
+    unaskedHead_.clear();
+    for (const AnswerPattern& k : askedKinds_) {
+        const auto f = FindAnswer(k, joined);
+        if (!f || f->at != 0) continue;
+        noteUnasked(k, QByteArrayView(joined).first(f->length));
         return;
     }
 }
@@ -167,7 +195,11 @@ void MarkedReader::noteUnclaimed(const LedgerEntry* current) {
 void MarkedReader::settleMayOwe(qint64 now, const LedgerEntry* current) {
     std::erase_if(mayOwe_, [&](const MayOwe& m) {
         if (now >= m.until) return true;
-        if (!FindAnswer(m.kind, pending_)) return false;
+        const auto f = FindAnswer(m.kind, pending_);
+        if (!f) return false;
+        // Another value than the one read is the rig's report of a change since, as likely as
+        // its late answer: that one may still come.
+        if (QByteArrayView(pending_).sliced(f->at, f->length) != m.answer) return false;
         auto waits = [&](const LedgerEntry& x) {
             return std::any_of(x.asked.begin(), x.asked.end(), [&](const Expected& q) {
                 return !q.answer && samePattern(q.pattern, m.kind);
@@ -517,7 +549,9 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
             // Its own answer came after all: the one that passed it was sent unasked.
             if (it->passed) sendsSurplus_ = true;
             if (begun) it->begun = -1;
-            // What came before it is older than it: no answer still owed is there.
+            // What came before it is older than it: no answer still owed is there. A whole
+            // answer of another kind there was sent unasked all the same.
+            noteUnclaimed(current, f->at);
             erasePending(0, f->at + f->length);
             ledger_.taken(*it, a.pattern, look.now);
             takeNewer(*it, look.now);
@@ -581,6 +615,7 @@ bool MarkedReader::mayAsk(const LineLook& look) {
     if (!look.came.isEmpty()) {
         pending_ += look.came;
         lastCameAt_ = look.now;
+        joinUnaskedHead(look.came);
     }
     claimOwed(look, nullptr);
     dropAfterQuiet(look.now, nullptr);
@@ -664,6 +699,7 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
         pending_ += look.came;
         lastCameAt_ = look.now;
         e.grewAt = look.now;
+        joinUnaskedHead(look.came);
     }
     claimOwed(look, &e);
     takeNewer(e, look.now);
@@ -710,6 +746,8 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
         std::erase_if(mayOwe_, [&](const MayOwe& m) {
             return e.askedAt >= m.since && !samePattern(m.kind, a.pattern);
         });
+        // What lies ahead of it goes as older; an answer there nothing asked was sent unasked.
+        noteUnclaimed(&e, f->at);
         erasePending(0, f->at + f->length);
         // The rig begins on the exchange's next question now: its bound counts from here.
         ledger_.taken(e, a.pattern, look.now);
@@ -819,7 +857,8 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
             continue;
         std::erase_if(mayOwe_, [&](const MayOwe& m) { return samePattern(m.kind, a.pattern); });
         mayOwe_.push_back({a.pattern, look.now,
-                           look.now + RigTiming::kLongestWaitMs + RigLedger::kLostMarginMs});
+                           look.now + RigTiming::kLongestWaitMs + RigLedger::kLostMarginMs,
+                           *a.answer});
     }
     // The kinds a surplus is told by, while none has been seen.
     if (!sendsSurplus_) {

@@ -180,16 +180,23 @@ class MarkedReader final : public AnswerReader {
     // Every kind the line has asked, and whether one came whole with nothing waiting for it.
     std::vector<AnswerPattern> askedKinds_;
     bool sentUnasked_ = false;
-    void noteUnclaimed(const LedgerEntry* current);
+    // Of what lies before `upTo` only, where that is about to go as older than an answer taken.
+    void noteUnclaimed(const LedgerEntry* current, qsizetype upTo = -1);
+    void noteUnasked(const AnswerPattern& kind, QByteArrayView answer);
+    // The head of an answer of a kind asked, dropped at the line's end with nothing waiting for
+    // it: the bytes that come next may complete it.
+    QByteArray unaskedHead_;
+    void joinUnaskedHead(const QByteArray& came);
     // An answer read that showed a change, of a kind the rig reports: it may have been the
     // report, and the rig's own answer then still comes, late. Kept from when it was read until
-    // the longest an answer takes has passed, an answer of its kind comes that nothing waits
-    // for (that one), or an answer of another kind to a question asked since (the rig answers
-    // in order, so it owed nothing before it).
+    // the longest an answer takes has passed, an answer of its kind and value comes that nothing
+    // waits for (that one: another value is a report of a change since), or an answer of another
+    // kind to a question asked since (the rig answers in order, so it owed nothing before it).
     struct MayOwe {
         AnswerPattern kind;
         qint64 since = 0;
         qint64 until = 0;
+        QByteArray answer;  // the answer read
     };
     std::vector<MayOwe> mayOwe_;
     // The kinds the rig was seen to send unasked with a value other than the last taken: it

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qf::test {
@@ -1236,10 +1237,26 @@ TEST(RigLineScriptTest, AnOwedExchangeCountsItsBoundFromTheNewerOfTwoAnswersOfAK
 // A prompt rig seen to report a change of its frequency: an answer read that shows a new
 // frequency may have been that report, and the rig's own answer may still come, late. With the
 // exchange behind it given up on, nothing more is asked until that answer comes; an answer the
-// same as the last taken shows no change and holds nothing.
+// same as the last taken shows no change and holds nothing. The report is seen ahead of an
+// answer in the same look, or whole over two looks with nothing asked, too; and a report of
+// another value while held is no late answer, and holds on.
 TEST(RigLineScriptTest, AnAnswerThatMayHaveBeenAReportOfAChangeHoldsAQuestionBesideAnOwedOne) {
-    for (const bool changed : {true, false}) {
-        SCOPED_TRACE(changed ? "a new frequency read" : "the same frequency read again");
+    enum class Report { Alone, AheadOfMode, TwoLooks };
+    struct Row {
+        const char* what;
+        bool changed;
+        Report report;
+        bool anotherReport;
+    };
+    const Row rows[] = {
+        {"a new frequency read", true, Report::Alone, false},
+        {"the same frequency read again", false, Report::Alone, false},
+        {"report ahead of the mode in one look", true, Report::AheadOfMode, false},
+        {"report over two looks with nothing asked", true, Report::TwoLooks, false},
+        {"a report of another value while held", true, Report::Alone, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
         LineScript s("Yaesu FTdx9000");
         rig::LineReading out;
         for (int i = 0; i < 2; ++i) {
@@ -1250,23 +1267,37 @@ TEST(RigLineScriptTest, AnAnswerThatMayHaveBeenAReportOfAChangeHoldsAQuestionBes
             s.port().input = FakeRig::ftdx9000Mode('3');
             ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
         }
-        // Its report of a turn of the dial, come while the mode was asked.
+        // Its report of a turn of the dial.
+        const QByteArray report = FakeRig::ftdx9000Frequency(14030000);
+        if (row.report == Report::TwoLooks) {
+            for (const QByteArray& part : {report.first(5), report.sliced(5)}) {
+                s.port().input = part;
+                s.clock.advance(50);
+                (void)s.line.mayAsk();
+            }
+        }
         ASSERT_TRUE(s.askMode("MD0;"));
-        s.port().input = FakeRig::ftdx9000Frequency(14030000);
-        ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
-        s.port().input = FakeRig::ftdx9000Mode('3');
+        if (row.report != Report::TwoLooks) s.port().input = report;
+        if (row.report == Report::Alone) {
+            ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+        }
+        s.port().input += FakeRig::ftdx9000Mode('3');
         ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
         for (int i = 0; i < 6; ++i) (void)s.receive(out);
-        const qint64 hz = changed ? 14035000 : 14025000;
+        const qint64 hz = row.changed ? 14035000 : 14025000;
         ASSERT_TRUE(s.ask("FA;"));
         s.port().input = FakeRig::ftdx9000Frequency(hz);
         ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
         for (int i = 0; i < 6; ++i) (void)s.receive(out);
         ASSERT_TRUE(s.askMode("MD0;"));
         ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
-        EXPECT_EQ(s.ask("FA;"), !changed);
-        if (!changed) continue;
+        EXPECT_EQ(s.ask("FA;"), !row.changed);
+        if (!row.changed) continue;
         for (int i = 0; i < 10; ++i) EXPECT_FALSE(s.ask("FA;")) << "tick " << i;
+        if (row.anotherReport) {
+            s.port().input = FakeRig::ftdx9000Frequency(7030000);
+            EXPECT_FALSE(s.ask("FA;"));
+        }
         // The rig's own answer, late: the rig owes only the exchange given up on.
         s.port().input = FakeRig::ftdx9000Frequency(hz);
         EXPECT_TRUE(s.ask("FA;"));
