@@ -1,5 +1,7 @@
 #include "rig/AnswerReaders.h"
 
+#include "rig/CatBytes.h"
+
 #include <algorithm>
 
 namespace qf::rig {
@@ -16,6 +18,14 @@ bool samePattern(const AnswerPattern& a, const AnswerPattern& b) {
 // of kinds proves nothing; a CI-V rig's frames to this controller come only when asked.
 bool mayShowLoss(const AnswerPattern& p) {
     return p.shape.kind != ReplyKind::Marked;
+}
+
+// Whether the CI-V frame that begins at `at` (its preamble) already shows itself addressed to
+// another device than this controller.
+bool civHeadedElsewhere(QByteArrayView line, qsizetype at) {
+    qsizetype i = at;
+    while (i < line.size() && line[i] == '\xFE') ++i;
+    return i < line.size() && line[i] != static_cast<char>(kCivController);
 }
 
 qint64 latency(qint64 arrivedAfter, qint64 askedAt) {
@@ -329,14 +339,34 @@ bool MarkedReader::dropAfterQuiet(qint64 now, LedgerEntry* current) {
         --k->second;
         return true;
     };
+    // A CI-V frame's head shows no kind until its command: one head is one answer begun, the
+    // oldest owed exchange's, whichever it asked. A frame taken for one given up with it begun,
+    // that then showed itself addressed elsewhere (another controller's), was never its answer.
+    std::vector<qsizetype> civHeads;
+    auto civHead = [&](const LedgerEntry& e, size_t i) -> std::optional<qsizetype> {
+        std::optional<qsizetype> at;
+        if (e.begun == static_cast<int>(i) && !civHeadedElsewhere(pending_, e.begunAt))
+            at = e.begunAt;
+        else
+            at = AnswerBegun(e.asked[i].pattern, pending_);
+        if (!at || std::find(civHeads.begin(), civHeads.end(), *at) != civHeads.end())
+            return std::nullopt;
+        return at;
+    };
     auto cut = [&](LedgerEntry& e, bool mark) {
         for (size_t i = 0; i < e.asked.size(); ++i) {
             Expected& a = e.asked[i];
             if (a.answer) continue;
-            if (e.begun != static_cast<int>(i) && !AnswerBegun(a.pattern, pending_) &&
-                !damaged(a.pattern))
+            if (a.pattern.shape.kind == ReplyKind::Civ) {
+                const auto at = civHead(e, i);
+                if (!at) return false;
+                if (mark) civHeads.push_back(*at);
+            } else if (e.begun != static_cast<int>(i) && !AnswerBegun(a.pattern, pending_) &&
+                       !damaged(a.pattern)) {
                 return false;
-            if (!spend(a.pattern)) return false;
+            } else if (!spend(a.pattern)) {
+                return false;
+            }
             if (mark) {
                 a.answer = QByteArray();
                 e.spoiled = true;
