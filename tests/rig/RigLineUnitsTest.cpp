@@ -1398,5 +1398,37 @@ TEST(RigLineScriptTest, ALaterOwedCivAnswerOfAnotherKindShowsTheEarlierLost) {
     EXPECT_EQ(out.askedAt, askedAt);
 }
 
+// A CI-V frame's head left on a quiet line is one answer begun, the oldest owed exchange's, and
+// none once it shows itself addressed to another device: an exchange it cannot be stays owed,
+// and the gate still counts it.
+TEST(RigLineScriptTest, ACivHeadOnAQuietLineCutsOnlyTheAnswerItCanBe) {
+    const QByteArray f = QByteArray::fromHex("FEFE64E003FD");
+    const QByteArray m = QByteArray::fromHex("FEFE64E004FD");
+    for (const bool elsewhere : {true, false}) {
+        SCOPED_TRACE(elsewhere ? "another device's frame" : "a head with no command yet");
+        LineScript s("Icom");
+        rig::LineReading out;
+        ASSERT_TRUE(s.ask(f));
+        for (int tick = 0; tick < 19; ++tick) ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+        // Given up as a frame's head comes; the frame then goes to another device.
+        if (elsewhere) s.port().input = QByteArray::fromHex("FE");
+        ASSERT_EQ(s.receive(out), RigLine::Outcome::GivenUp);
+        ASSERT_TRUE(s.askMode(m));
+        if (elsewhere) s.port().input = QByteArray::fromHex("FE58E103FD");
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+        if (elsewhere) {
+            EXPECT_FALSE(s.ask(f));  // both still owed
+            continue;
+        }
+        // One head, quiet past any pause: the frequency answer was cut, the mode one is owed.
+        s.port().input = QByteArray::fromHex("FE");
+        int asked = 0;
+        for (int tick = 0; tick < 10 && asked == 0; ++tick) asked += s.ask(f) ? 1 : 0;
+        ASSERT_EQ(asked, 1);
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+        EXPECT_FALSE(s.ask(f));
+    }
+}
+
 }  // namespace
 }  // namespace qf::test
