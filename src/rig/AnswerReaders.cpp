@@ -357,10 +357,11 @@ bool MarkedReader::dropAfterQuiet(qint64 now, LedgerEntry* current) {
         for (size_t i = 0; i < e.asked.size(); ++i) {
             Expected& a = e.asked[i];
             if (a.answer) continue;
+            std::optional<qsizetype> head;
             if (a.pattern.shape.kind == ReplyKind::Civ) {
-                const auto at = civHead(e, i);
-                if (!at) return false;
-                if (mark) civHeads.push_back(*at);
+                head = civHead(e, i);
+                if (!head) return false;
+                if (mark) civHeads.push_back(*head);
             } else if (e.begun != static_cast<int>(i) && !AnswerBegun(a.pattern, pending_) &&
                        !damaged(a.pattern)) {
                 return false;
@@ -371,9 +372,14 @@ bool MarkedReader::dropAfterQuiet(qint64 now, LedgerEntry* current) {
                 a.answer = QByteArray();
                 e.spoiled = true;
                 e.begun = -1;
-                if (i + 1 == e.asked.size() && a.pattern.shape.kind == ReplyKind::Marked &&
-                    a.pattern.shape.body) {
+                // A CI-V frame still coming at the line's end may only have paused too: its
+                // rest completes the bytes it has so far.
+                const bool civPaused = head && AnswerBegun(a.pattern, pending_) == *head;
+                if (i + 1 == e.asked.size() &&
+                    ((a.pattern.shape.kind == ReplyKind::Marked && a.pattern.shape.body) ||
+                     civPaused)) {
                     e.cutAt = static_cast<int>(i);
+                    if (civPaused) e.cutHead = pending_.mid(*head);
                     e.dueFrom = std::max(e.dueFrom, lastCameAt_);
                     e.grewAt = lastCameAt_;
                 }
@@ -552,10 +558,24 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
     }
 }
 
-MarkedReader::Rest MarkedReader::restOf(const LedgerEntry& e) {
+MarkedReader::Rest MarkedReader::restOf(LedgerEntry& e) {
+    const AnswerPattern& p = e.asked[static_cast<size_t>(e.cutAt)].pattern;
+    if (p.shape.kind == ReplyKind::Civ) {
+        // A CI-V frame's rest is what makes the bytes it had so far its whole answer; what has
+        // come of it meanwhile joins them, so a rest that comes in pieces is still told.
+        const QByteArray frame = e.cutHead + pending_;
+        // A whole frame behind its head is no rest of it, but the rig's next answer.
+        if (const auto f = FindAnswer(p, frame); f && f->at == 0) {
+            erasePending(0, f->length - e.cutHead.size());
+            return Rest::Came;
+        }
+        if (AnswerBegun(p, frame) != 0) return Rest::None;
+        e.cutHead = frame;
+        erasePending(0, pending_.size());
+        return Rest::Coming;
+    }
     // The rest of a paused answer is the bytes up to its terminator, with no marker of its kind
     // among them; a marker first is a new answer, and the rest is not coming.
-    const AnswerPattern& p = e.asked[static_cast<size_t>(e.cutAt)].pattern;
     const QByteArrayView body(p.shape.body);
     const qsizetype t = pending_.indexOf(body.back());
     const qsizetype m = pending_.indexOf(p.marker);

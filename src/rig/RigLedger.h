@@ -80,6 +80,8 @@ struct LedgerEntry {
     // terminator, may still come ahead of anything asked later, and the entry stays owed for it
     // until it comes, a new answer comes instead, or its bound passes.
     int cutAt = -1;
+    // A CI-V answer so cut: the frame's bytes so far, which its rest completes.
+    QByteArray cutHead;
     // A fixed layout: a reply passed over as a copy of the last one. Where nothing else comes
     // within its wait it was this one's answer after all, from a rig quicker than it had been.
     QByteArray passedCopy;

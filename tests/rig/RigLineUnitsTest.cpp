@@ -1399,8 +1399,9 @@ TEST(RigLineScriptTest, ALaterOwedCivAnswerOfAnotherKindShowsTheEarlierLost) {
 }
 
 // A CI-V frame's head left on a quiet line is one answer begun, the oldest owed exchange's, and
-// none once it shows itself addressed to another device: an exchange it cannot be stays owed,
-// and the gate still counts it.
+// none once it shows itself addressed to another device; the rig may only have paused it, so
+// its exchange stays owed until its rest comes. An exchange it cannot be stays owed, takes its
+// own answer, and the gate counts it meanwhile.
 TEST(RigLineScriptTest, ACivHeadOnAQuietLineCutsOnlyTheAnswerItCanBe) {
     const QByteArray f = QByteArray::fromHex("FEFE64E003FD");
     const QByteArray m = QByteArray::fromHex("FEFE64E004FD");
@@ -1414,19 +1415,19 @@ TEST(RigLineScriptTest, ACivHeadOnAQuietLineCutsOnlyTheAnswerItCanBe) {
         if (elsewhere) s.port().input = QByteArray::fromHex("FE");
         ASSERT_EQ(s.receive(out), RigLine::Outcome::GivenUp);
         ASSERT_TRUE(s.askMode(m));
+        const qint64 modeAskedAt = s.clock.tickMs();
         if (elsewhere) s.port().input = QByteArray::fromHex("FE58E103FD");
         ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
-        if (elsewhere) {
-            EXPECT_FALSE(s.ask(f));  // both still owed
-            continue;
-        }
-        // One head, quiet past any pause: the frequency answer was cut, the mode one is owed.
-        s.port().input = QByteArray::fromHex("FE");
-        int asked = 0;
-        for (int tick = 0; tick < 10 && asked == 0; ++tick) asked += s.ask(f) ? 1 : 0;
-        ASSERT_EQ(asked, 1);
-        ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
-        EXPECT_FALSE(s.ask(f));
+        if (!elsewhere) s.port().input = QByteArray::fromHex("FE");
+        // Both still owed, past the time answers pause.
+        for (int tick = 0; tick < 6; ++tick) EXPECT_FALSE(s.ask(f)) << "tick " << tick;
+        if (elsewhere) continue;
+        // The paused frequency answer's rest, then the mode exchange's own answer.
+        s.port().input = rigbytes::civFrequency(0x64, 14025000).mid(1) +
+                         rigbytes::civMode(0x64, 0x01);
+        EXPECT_TRUE(s.ask(f));
+        ASSERT_TRUE(s.line.takeReady(out));
+        EXPECT_EQ(out.askedAt, modeAskedAt);
     }
 }
 
