@@ -295,16 +295,28 @@ void MarkedReader::dropBegun(bool queryGoingOut) {
         if (at) used.push_back(*at);
         return at;
     };
+    // A CI-V frame still coming at the end of what is flushed is still being sent: its rest
+    // comes after the flush, and until it has, the rig has not done with that exchange. It stays
+    // owed for its rest, as one paused past the quiet time does (ended here, the next query
+    // went while the rig still sent it, beside the exchange owed behind it).
     std::erase_if(ledger_.owed(), [&](LedgerEntry& e) {
         for (size_t i = 0; i < e.asked.size(); ++i) {
             Expected& a = e.asked[i];
             if (a.answer) continue;
-            if (!flushedAt(e, i)) break;
+            const auto at = flushedAt(e, i);
+            if (!at) break;
             a.answer = QByteArray();
             e.spoiled = true;
+            if (a.pattern.shape.kind == ReplyKind::Civ && i + 1 == e.asked.size() &&
+                AnswerBegun(a.pattern, pending_) == *at) {
+                e.cutAt = static_cast<int>(i);
+                e.cutHead = pending_.mid(*at);
+                e.dueFrom = std::max(e.dueFrom, lastCameAt_);
+                e.grewAt = lastCameAt_;
+            }
         }
         e.begun = -1;
-        return e.complete();
+        return e.complete() && e.cutHead.isEmpty();
     });
     pending_.clear();
 }

@@ -1431,5 +1431,23 @@ TEST(RigLineScriptTest, ACivHeadOnAQuietLineCutsOnlyTheAnswerItCanBe) {
     }
 }
 
+// A CI-V answer still coming as Test flushes the line is still being sent: its exchange stays
+// owed, and the gate counts it, until its rest has come.
+TEST(RigLineScriptTest, ACivAnswerComingAtAFlushIsOwedUntilItsRestComes) {
+    LineScript s("Icom");
+    const QByteArray f = QByteArray::fromHex("FEFE64E003FD");
+    const QByteArray answer = rigbytes::civFrequency(0x64, 14025000);
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask(f));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    ASSERT_TRUE(s.askMode(QByteArray::fromHex("FEFE64E004FD")));
+    s.port().input = answer.first(5);
+    s.line.reset(true, true);
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Nothing);  // the tick that was to read
+    for (int tick = 0; tick < 4; ++tick) EXPECT_FALSE(s.ask(f)) << "tick " << tick;
+    s.port().input = answer.mid(5);
+    EXPECT_TRUE(s.ask(f));
+}
+
 }  // namespace
 }  // namespace qf::test
