@@ -278,8 +278,11 @@ void MarkedReader::dropBegun(bool queryGoingOut) {
         if (e.begun >= 0) used.push_back(e.begunAt);
     const auto quickest = timing_.quickest();
     auto flushedAt = [&](const LedgerEntry& e, size_t i) -> std::optional<qsizetype> {
-        if (e.begun == static_cast<int>(i)) return e.begunAt;
         const AnswerPattern& p = e.asked[i].pattern;
+        // A CI-V head since shown addressed elsewhere was never its answer.
+        if (e.begun == static_cast<int>(i) &&
+            !(p.shape.kind == ReplyKind::Civ && civHeadedElsewhere(pending_, e.begunAt)))
+            return e.begunAt;
         std::optional<qsizetype> at;
         if (const auto f = FindAnswer(p, pending_)) {
             at = f->at;
@@ -401,6 +404,11 @@ bool MarkedReader::dropAfterQuiet(qint64 now, LedgerEntry* current) {
         return false;
     };
     for (LedgerEntry& e : ledger_.owed()) cut(e, true);
+    // A CI-V head that was none of theirs goes with the rest: nothing is begun any more.
+    for (LedgerEntry& e : ledger_.owed())
+        if (e.begun >= 0 &&
+            e.asked[static_cast<size_t>(e.begun)].pattern.shape.kind == ReplyKind::Civ)
+            e.begun = -1;
     // One cut where the rig may only have paused stays owed for its rest.
     std::erase_if(ledger_.owed(),
                   [](const LedgerEntry& e) { return e.spoiled && e.complete() && e.cutAt < 0; });

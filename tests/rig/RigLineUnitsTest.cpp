@@ -1399,9 +1399,9 @@ TEST(RigLineScriptTest, ALaterOwedCivAnswerOfAnotherKindShowsTheEarlierLost) {
 }
 
 // A CI-V frame's head left on a quiet line is one answer begun, the oldest owed exchange's, and
-// none once it shows itself addressed to another device; the rig may only have paused it, so
-// its exchange stays owed until its rest comes. An exchange it cannot be stays owed, takes its
-// own answer, and the gate counts it meanwhile.
+// none once it shows itself addressed to another device, then or at a flush; the rig may only
+// have paused it, so its exchange stays owed until its rest comes. An exchange it cannot be stays
+// owed, takes its own answer, and the gate counts it meanwhile.
 TEST(RigLineScriptTest, ACivHeadOnAQuietLineCutsOnlyTheAnswerItCanBe) {
     const QByteArray f = QByteArray::fromHex("FEFE64E003FD");
     const QByteArray m = QByteArray::fromHex("FEFE64E004FD");
@@ -1421,7 +1421,12 @@ TEST(RigLineScriptTest, ACivHeadOnAQuietLineCutsOnlyTheAnswerItCanBe) {
         if (!elsewhere) s.port().input = QByteArray::fromHex("FE");
         // Both still owed, past the time answers pause.
         for (int tick = 0; tick < 6; ++tick) EXPECT_FALSE(s.ask(f)) << "tick " << tick;
-        if (elsewhere) continue;
+        if (elsewhere) {
+            // Nor does Test's flush take that frame for the frequency answer begun.
+            s.line.reset(true, true);
+            EXPECT_FALSE(s.ask(f));
+            continue;
+        }
         // The paused frequency answer's rest, then the mode exchange's own answer.
         s.port().input = rigbytes::civFrequency(0x64, 14025000).mid(1) +
                          rigbytes::civMode(0x64, 0x01);
