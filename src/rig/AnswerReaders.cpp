@@ -28,6 +28,13 @@ bool civHeadedElsewhere(QByteArrayView line, qsizetype at) {
     return i < line.size() && line[i] != static_cast<char>(kCivController);
 }
 
+// Whether the CI-V frame that begins at `at` has come as far as its command.
+bool civShowsCommand(QByteArrayView line, qsizetype at) {
+    qsizetype i = at;
+    while (i < line.size() && line[i] == '\xFE') ++i;
+    return i + 3 <= line.size();
+}
+
 qint64 latency(qint64 arrivedAfter, qint64 askedAt) {
     return std::max<qint64>(0, arrivedAfter - askedAt);
 }
@@ -499,17 +506,32 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
                 // Its text answer coming in at the line's end (its marker and more), in its
                 // turn, is the rig at work on it: the entry is held past its bound while the
                 // answer grows (a report ahead of it may have pushed it there), and a whole one
-                // further on shows it cut. A CI-V frame's head tells nothing of whose it is.
+                // further on shows it cut. A CI-V frame's head tells nothing of whose it is
+                // until it shows its command: a frame to the controller with this entry's
+                // command is its answer coming, in its turn (ended at its bound while that frame
+                // paused, its answer went to the question asked after it, one behind).
                 const auto at = AnswerBegun(a.pattern, pending_);
                 if (at && it->begun < 0 && !begunClaimed(*at) &&
-                    a.pattern.shape.kind == ReplyKind::Marked &&
-                    *at + a.pattern.marker.size() < pending_.size()) {
+                    ((a.pattern.shape.kind == ReplyKind::Marked &&
+                      *at + a.pattern.marker.size() < pending_.size()) ||
+                     (a.pattern.shape.kind == ReplyKind::Civ &&
+                      civShowsCommand(pending_, *at)))) {
                     it->begun = static_cast<int>(i);
                     it->begunAt = *at;
                 }
                 if (at && it->begun == static_cast<int>(i) && it->begunAt == *at &&
-                    !look.came.isEmpty())
+                    !look.came.isEmpty()) {
                     it->grewAt = look.now;
+                    // Answers end in the order asked: nothing asked after it is begun on, by
+                    // the rig's count, while its frame still comes.
+                    if (a.pattern.shape.kind == ReplyKind::Civ) {
+                        for (LedgerEntry& later : owed)
+                            if (later.askedAt > it->askedAt)
+                                later.dueFrom = std::max(later.dueFrom, look.now);
+                        if (auto& c = ledger_.current())
+                            c->dueFrom = std::max(c->dueFrom, look.now);
+                    }
+                }
                 break;
             }
             const bool begun = it->begun == static_cast<int>(i);
@@ -823,7 +845,21 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
         // Given up: its answers may yet come, and are then its own.
         for (size_t i = 0; i < e.asked.size(); ++i) {
             if (e.asked[i].answer) continue;
-            if (const auto at = AnswerBegun(e.asked[i].pattern, pending_)) {
+            // A CI-V frame of a kind an earlier owed exchange still waits for is that one's,
+            // in its turn: taken here, the earlier one went silent and ended by its bound while
+            // the rig was still sending its answer.
+            const AnswerPattern& p = e.asked[i].pattern;
+            const bool earlierTakes =
+                p.shape.kind == ReplyKind::Civ &&
+                std::any_of(ledger_.owed().begin(), ledger_.owed().end(),
+                            [&](const LedgerEntry& o) {
+                                return std::any_of(o.asked.begin(), o.asked.end(),
+                                                   [&](const Expected& x) {
+                                                       return !x.answer &&
+                                                              samePattern(x.pattern, p);
+                                                   });
+                            });
+            if (const auto at = AnswerBegun(p, pending_); at && !earlierTakes) {
                 e.begun = static_cast<int>(i);
                 e.begunAt = *at;
             }

@@ -1454,5 +1454,21 @@ TEST(RigLineScriptTest, ACivAnswerComingAtAFlushIsOwedUntilItsRestComes) {
     EXPECT_TRUE(s.ask(f));
 }
 
+// A CI-V frame come as far as its command is the oldest owed exchange's answer begun: paused at
+// that exchange's bound, it holds it, and what was asked after it, owed while it comes.
+TEST(RigLineScriptTest, ACivFrameComingHoldsItsOwedExchangePastItsBound) {
+    LineScript s("Icom");
+    const QByteArray f = QByteArray::fromHex("FEFE64E003FD");
+    rig::LineReading out;
+    ASSERT_TRUE(s.askMode(QByteArray::fromHex("FEFE64E004FD")));
+    const qint64 askedAt = s.clock.tickMs();
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    ASSERT_TRUE(s.ask(f));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    while (s.clock.tickMs() - askedAt < 3000) ASSERT_FALSE(s.ask(f));
+    s.port().input = rigbytes::civMode(0x64, 0x03).first(5);
+    while (s.clock.tickMs() - askedAt < 4000) EXPECT_FALSE(s.ask(f));
+}
+
 }  // namespace
 }  // namespace qf::test
