@@ -1,5 +1,7 @@
 #include "rig/AnswerReaders.h"
 
+#include "rig/CatBytes.h"
+
 #include <algorithm>
 
 namespace qf::rig {
@@ -16,6 +18,21 @@ bool samePattern(const AnswerPattern& a, const AnswerPattern& b) {
 // of kinds proves nothing; a CI-V rig's frames to this controller come only when asked.
 bool mayShowLoss(const AnswerPattern& p) {
     return p.shape.kind != ReplyKind::Marked;
+}
+
+// Whether the CI-V frame that begins at `at` (its preamble) already shows itself addressed to
+// another device than this controller.
+bool civHeadedElsewhere(QByteArrayView line, qsizetype at) {
+    qsizetype i = at;
+    while (i < line.size() && line[i] == '\xFE') ++i;
+    return i < line.size() && line[i] != static_cast<char>(kCivController);
+}
+
+// Whether the CI-V frame that begins at `at` has come as far as its command.
+bool civShowsCommand(QByteArrayView line, qsizetype at) {
+    qsizetype i = at;
+    while (i < line.size() && line[i] == '\xFE') ++i;
+    return i + 3 <= line.size();
 }
 
 qint64 latency(qint64 arrivedAfter, qint64 askedAt) {
@@ -300,8 +317,11 @@ void MarkedReader::dropBegun(bool queryGoingOut) {
         if (e.begun >= 0) used.push_back(e.begunAt);
     const auto quickest = timing_.quickest();
     auto flushedAt = [&](const LedgerEntry& e, size_t i) -> std::optional<qsizetype> {
-        if (e.begun == static_cast<int>(i)) return e.begunAt;
         const AnswerPattern& p = e.asked[i].pattern;
+        // A CI-V head since shown addressed elsewhere was never its answer.
+        if (e.begun == static_cast<int>(i) &&
+            !(p.shape.kind == ReplyKind::Civ && civHeadedElsewhere(pending_, e.begunAt)))
+            return e.begunAt;
         std::optional<qsizetype> at;
         if (const auto f = FindAnswer(p, pending_)) {
             at = f->at;
@@ -320,7 +340,8 @@ void MarkedReader::dropBegun(bool queryGoingOut) {
     // An exchange's last answer flushed part-way is still being sent: the rig is busy with its
     // rest, ahead of anything asked later. The exchange stays owed for that rest, as one that
     // paused does; ended at the flush, the gate asked beside the next owed exchange while the
-    // rig still sent this one, and it had three to answer.
+    // rig still sent this one, and it had three to answer. A CI-V frame so flushed keeps the
+    // bytes it had, which its rest completes.
     std::erase_if(ledger_.owed(), [&](LedgerEntry& e) {
         bool restToCome = false;
         for (size_t i = 0; i < e.asked.size(); ++i) {
@@ -333,16 +354,21 @@ void MarkedReader::dropBegun(bool queryGoingOut) {
             // The rig begins on the exchange's next question only once that answer is out: its
             // bound counts from here, as from any answer it took.
             e.dueFrom = std::max(e.dueFrom, lastCameAt_);
-            if (i + 1 == e.asked.size() && a.pattern.shape.kind == ReplyKind::Marked &&
-                a.pattern.shape.body && AnswerBegun(a.pattern, pending_) == *at) {
+            const bool last = i + 1 == e.asked.size() && AnswerBegun(a.pattern, pending_) == *at;
+            const ReplyKind kind = a.pattern.shape.kind;
+            if (last && kind == ReplyKind::Marked && a.pattern.shape.body) {
                 e.cutAt = static_cast<int>(i);
                 e.restFlushed = true;
                 restToCome = true;
                 e.grewAt = lastCameAt_;
+            } else if (last && kind == ReplyKind::Civ) {
+                e.cutAt = static_cast<int>(i);
+                e.cutHead = pending_.mid(*at);
+                e.grewAt = lastCameAt_;
             }
         }
         e.begun = -1;
-        return e.complete() && !restToCome;
+        return e.complete() && !restToCome && e.cutHead.isEmpty();
     });
     pending_.clear();
 }
@@ -377,21 +403,47 @@ bool MarkedReader::dropAfterQuiet(qint64 now, LedgerEntry* current) {
         --k->second;
         return true;
     };
+    // A CI-V frame's head shows no kind until its command: one head is one answer begun, the
+    // oldest owed exchange's, whichever it asked. A frame taken for one given up with it begun,
+    // that then showed itself addressed elsewhere (another controller's), was never its answer.
+    std::vector<qsizetype> civHeads;
+    auto civHead = [&](const LedgerEntry& e, size_t i) -> std::optional<qsizetype> {
+        std::optional<qsizetype> at;
+        if (e.begun == static_cast<int>(i) && !civHeadedElsewhere(pending_, e.begunAt))
+            at = e.begunAt;
+        else
+            at = AnswerBegun(e.asked[i].pattern, pending_);
+        if (!at || std::find(civHeads.begin(), civHeads.end(), *at) != civHeads.end())
+            return std::nullopt;
+        return at;
+    };
     auto cut = [&](LedgerEntry& e, bool mark) {
         for (size_t i = 0; i < e.asked.size(); ++i) {
             Expected& a = e.asked[i];
             if (a.answer) continue;
-            if (e.begun != static_cast<int>(i) && !AnswerBegun(a.pattern, pending_) &&
-                !damaged(a.pattern))
+            std::optional<qsizetype> head;
+            if (a.pattern.shape.kind == ReplyKind::Civ) {
+                head = civHead(e, i);
+                if (!head) return false;
+                if (mark) civHeads.push_back(*head);
+            } else if (e.begun != static_cast<int>(i) && !AnswerBegun(a.pattern, pending_) &&
+                       !damaged(a.pattern)) {
                 return false;
-            if (!spend(a.pattern)) return false;
+            } else if (!spend(a.pattern)) {
+                return false;
+            }
             if (mark) {
                 a.answer = QByteArray();
                 e.spoiled = true;
                 e.begun = -1;
-                if (i + 1 == e.asked.size() && a.pattern.shape.kind == ReplyKind::Marked &&
-                    a.pattern.shape.body) {
+                // A CI-V frame still coming at the line's end may only have paused too: its
+                // rest completes the bytes it has so far.
+                const bool civPaused = head && AnswerBegun(a.pattern, pending_) == *head;
+                if (i + 1 == e.asked.size() &&
+                    ((a.pattern.shape.kind == ReplyKind::Marked && a.pattern.shape.body) ||
+                     civPaused)) {
                     e.cutAt = static_cast<int>(i);
+                    if (civPaused) e.cutHead = pending_.mid(*head);
                     e.dueFrom = std::max(e.dueFrom, lastCameAt_);
                     e.grewAt = lastCameAt_;
                 }
@@ -401,6 +453,11 @@ bool MarkedReader::dropAfterQuiet(qint64 now, LedgerEntry* current) {
         return false;
     };
     for (LedgerEntry& e : ledger_.owed()) cut(e, true);
+    // A CI-V head that was none of theirs goes with the rest: nothing is begun any more.
+    for (LedgerEntry& e : ledger_.owed())
+        if (e.begun >= 0 &&
+            e.asked[static_cast<size_t>(e.begun)].pattern.shape.kind == ReplyKind::Civ)
+            e.begun = -1;
     // One cut where the rig may only have paused stays owed for its rest.
     std::erase_if(ledger_.owed(),
                   [](const LedgerEntry& e) { return e.spoiled && e.complete() && e.cutAt < 0; });
@@ -499,17 +556,32 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
                 // Its text answer coming in at the line's end (its marker and more), in its
                 // turn, is the rig at work on it: the entry is held past its bound while the
                 // answer grows (a report ahead of it may have pushed it there), and a whole one
-                // further on shows it cut. A CI-V frame's head tells nothing of whose it is.
+                // further on shows it cut. A CI-V frame's head tells nothing of whose it is
+                // until it shows its command: a frame to the controller with this entry's
+                // command is its answer coming, in its turn (ended at its bound while that frame
+                // paused, its answer went to the question asked after it, one behind).
                 const auto at = AnswerBegun(a.pattern, pending_);
                 if (at && it->begun < 0 && !begunClaimed(*at) &&
-                    a.pattern.shape.kind == ReplyKind::Marked &&
-                    *at + a.pattern.marker.size() < pending_.size()) {
+                    ((a.pattern.shape.kind == ReplyKind::Marked &&
+                      *at + a.pattern.marker.size() < pending_.size()) ||
+                     (a.pattern.shape.kind == ReplyKind::Civ &&
+                      civShowsCommand(pending_, *at)))) {
                     it->begun = static_cast<int>(i);
                     it->begunAt = *at;
                 }
                 if (at && it->begun == static_cast<int>(i) && it->begunAt == *at &&
-                    !look.came.isEmpty())
+                    !look.came.isEmpty()) {
                     it->grewAt = look.now;
+                    // Answers end in the order asked: nothing asked after it is begun on, by
+                    // the rig's count, while its frame still comes.
+                    if (a.pattern.shape.kind == ReplyKind::Civ) {
+                        for (LedgerEntry& later : owed)
+                            if (later.askedAt > it->askedAt)
+                                later.dueFrom = std::max(later.dueFrom, look.now);
+                        if (auto& c = ledger_.current())
+                            c->dueFrom = std::max(c->dueFrom, look.now);
+                    }
+                }
                 break;
             }
             const bool begun = it->begun == static_cast<int>(i);
@@ -580,10 +652,24 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
     }
 }
 
-MarkedReader::Rest MarkedReader::restOf(const LedgerEntry& e) {
+MarkedReader::Rest MarkedReader::restOf(LedgerEntry& e) {
+    const AnswerPattern& p = e.asked[static_cast<size_t>(e.cutAt)].pattern;
+    if (p.shape.kind == ReplyKind::Civ) {
+        // A CI-V frame's rest is what makes the bytes it had so far its whole answer; what has
+        // come of it meanwhile joins them, so a rest that comes in pieces is still told.
+        const QByteArray frame = e.cutHead + pending_;
+        // A whole frame behind its head is no rest of it, but the rig's next answer.
+        if (const auto f = FindAnswer(p, frame); f && f->at == 0) {
+            erasePending(0, f->length - e.cutHead.size());
+            return Rest::Came;
+        }
+        if (AnswerBegun(p, frame) != 0) return Rest::None;
+        e.cutHead = frame;
+        erasePending(0, pending_.size());
+        return Rest::Coming;
+    }
     // The rest of a paused answer is the bytes up to its terminator, with no marker of its kind
     // among them; a marker first is a new answer, and the rest is not coming.
-    const AnswerPattern& p = e.asked[static_cast<size_t>(e.cutAt)].pattern;
     const QByteArrayView body(p.shape.body);
     const qsizetype t = pending_.indexOf(body.back());
     const qsizetype m = pending_.indexOf(p.marker);
@@ -828,7 +914,21 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
         // Given up: its answers may yet come, and are then its own.
         for (size_t i = 0; i < e.asked.size(); ++i) {
             if (e.asked[i].answer) continue;
-            if (const auto at = AnswerBegun(e.asked[i].pattern, pending_)) {
+            // A CI-V frame of a kind an earlier owed exchange still waits for is that one's,
+            // in its turn: taken here, the earlier one went silent and ended by its bound while
+            // the rig was still sending its answer.
+            const AnswerPattern& p = e.asked[i].pattern;
+            const bool earlierTakes =
+                p.shape.kind == ReplyKind::Civ &&
+                std::any_of(ledger_.owed().begin(), ledger_.owed().end(),
+                            [&](const LedgerEntry& o) {
+                                return std::any_of(o.asked.begin(), o.asked.end(),
+                                                   [&](const Expected& x) {
+                                                       return !x.answer &&
+                                                              samePattern(x.pattern, p);
+                                                   });
+                            });
+            if (const auto at = AnswerBegun(p, pending_); at && !earlierTakes) {
                 e.begun = static_cast<int>(i);
                 e.begunAt = *at;
             }

@@ -147,7 +147,7 @@ class MarkedReader final : public AnswerReader {
     // The rest of an owed entry's answer that stopped part-way: taken off the line's front when
     // it came.
     enum class Rest { Coming, Came, None };
-    Rest restOf(const LedgerEntry& e);
+    Rest restOf(LedgerEntry& e);
     // Drops every byte no owed answer still coming needs.
     void keepOnlyBegun();
 

@@ -157,7 +157,14 @@ int RigLedger::expire(qint64 now, std::optional<qint64> promptMs, bool cameNow) 
             // An answer still coming is its, unless it stopped. Bytes come at this very look
             // may be its rest: at a slow poll the looks are further apart than the quiet time,
             // and ended here, its answer would go to the entry behind it.
-            const bool coming = !e.silent() && (cameNow || now - e.grewAt < kQuietMs);
+            // A CI-V frame begun may only have paused: like one cut on a quiet line, it is
+            // owed until the bound counted from its last byte.
+            const bool civPaused =
+                e.begun >= 0 &&
+                e.asked[static_cast<size_t>(e.begun)].pattern.shape.kind == ReplyKind::Civ &&
+                now < e.grewAt + RigTiming::kLongestWaitMs + kLostMarginMs;
+            const bool coming =
+                !e.silent() && (cameNow || now - e.grewAt < kQuietMs || civPaused);
             ends = !coming;
         }
         if (ends) {

@@ -82,6 +82,8 @@ struct LedgerEntry {
     int cutAt = -1;
     // That answer's head went with a flush at Test while the rig was still sending it.
     bool restFlushed = false;
+    // A CI-V answer so cut: the frame's bytes so far, which its rest completes.
+    QByteArray cutHead;
     // A fixed layout: a reply passed over as a copy of the last one. Where nothing else comes
     // within its wait it was this one's answer after all, from a rig quicker than it had been.
     QByteArray passedCopy;

@@ -1560,5 +1560,77 @@ TEST(RigLineScriptTest, ALaterOwedCivAnswerOfAnotherKindShowsTheEarlierLost) {
     EXPECT_EQ(out.askedAt, askedAt);
 }
 
+// A CI-V frame's head left on a quiet line is one answer begun, the oldest owed exchange's, and
+// none once it shows itself addressed to another device, then or at a flush; the rig may only
+// have paused it, so its exchange stays owed until its rest comes. An exchange it cannot be stays
+// owed, takes its own answer, and the gate counts it meanwhile.
+TEST(RigLineScriptTest, ACivHeadOnAQuietLineCutsOnlyTheAnswerItCanBe) {
+    const QByteArray f = QByteArray::fromHex("FEFE64E003FD");
+    const QByteArray m = QByteArray::fromHex("FEFE64E004FD");
+    for (const bool elsewhere : {true, false}) {
+        SCOPED_TRACE(elsewhere ? "another device's frame" : "a head with no command yet");
+        LineScript s("Icom");
+        rig::LineReading out;
+        ASSERT_TRUE(s.ask(f));
+        for (int tick = 0; tick < 19; ++tick) ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+        // Given up as a frame's head comes; the frame then goes to another device.
+        if (elsewhere) s.port().input = QByteArray::fromHex("FE");
+        ASSERT_EQ(s.receive(out), RigLine::Outcome::GivenUp);
+        ASSERT_TRUE(s.askMode(m));
+        const qint64 modeAskedAt = s.clock.tickMs();
+        if (elsewhere) s.port().input = QByteArray::fromHex("FE58E103FD");
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+        if (!elsewhere) s.port().input = QByteArray::fromHex("FE");
+        // Both still owed, past the time answers pause.
+        for (int tick = 0; tick < 6; ++tick) EXPECT_FALSE(s.ask(f)) << "tick " << tick;
+        if (elsewhere) {
+            // Nor does Test's flush take that frame for the frequency answer begun.
+            s.line.reset(true, true);
+            EXPECT_FALSE(s.ask(f));
+            continue;
+        }
+        // The paused frequency answer's rest, then the mode exchange's own answer.
+        s.port().input = rigbytes::civFrequency(0x64, 14025000).mid(1) +
+                         rigbytes::civMode(0x64, 0x01);
+        EXPECT_TRUE(s.ask(f));
+        ASSERT_TRUE(s.line.takeReady(out));
+        EXPECT_EQ(out.askedAt, modeAskedAt);
+    }
+}
+
+// A CI-V answer still coming as Test flushes the line is still being sent: its exchange stays
+// owed, and the gate counts it, until its rest has come.
+TEST(RigLineScriptTest, ACivAnswerComingAtAFlushIsOwedUntilItsRestComes) {
+    LineScript s("Icom");
+    const QByteArray f = QByteArray::fromHex("FEFE64E003FD");
+    const QByteArray answer = rigbytes::civFrequency(0x64, 14025000);
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask(f));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    ASSERT_TRUE(s.askMode(QByteArray::fromHex("FEFE64E004FD")));
+    s.port().input = answer.first(5);
+    s.line.reset(true, true);
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Nothing);  // the tick that was to read
+    for (int tick = 0; tick < 4; ++tick) EXPECT_FALSE(s.ask(f)) << "tick " << tick;
+    s.port().input = answer.mid(5);
+    EXPECT_TRUE(s.ask(f));
+}
+
+// A CI-V frame come as far as its command is the oldest owed exchange's answer begun: paused at
+// that exchange's bound, it holds it, and what was asked after it, owed while it comes.
+TEST(RigLineScriptTest, ACivFrameComingHoldsItsOwedExchangePastItsBound) {
+    LineScript s("Icom");
+    const QByteArray f = QByteArray::fromHex("FEFE64E003FD");
+    rig::LineReading out;
+    ASSERT_TRUE(s.askMode(QByteArray::fromHex("FEFE64E004FD")));
+    const qint64 askedAt = s.clock.tickMs();
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    ASSERT_TRUE(s.ask(f));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    while (s.clock.tickMs() - askedAt < 3000) ASSERT_FALSE(s.ask(f));
+    s.port().input = rigbytes::civMode(0x64, 0x03).first(5);
+    while (s.clock.tickMs() - askedAt < 4000) EXPECT_FALSE(s.ask(f));
+}
+
 }  // namespace
 }  // namespace qf::test
