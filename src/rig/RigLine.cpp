@@ -74,6 +74,7 @@ void RigLine::reset(bool keepPhase, bool keepCommands) {
     // is gone.
     if (!keepPhase) {
         commandEcho_.clear();
+        echoes_ = false;
         ledger_.clear();
     }
     // A rig found slow before is no reason to wait long now: what it still owes holds the
@@ -122,6 +123,18 @@ void RigLine::say(const QByteArray& bytes) {
     echoDueBy_.reset();
 }
 
+qsizetype RigLine::echoBehind(const QByteArray& came) const {
+    // The whole echo, or a head of it at least two bytes long ending the look, behind other
+    // bytes.
+    for (qsizetype at = 1; at < came.size(); ++at) {
+        const QByteArray tail = came.mid(at);
+        if (tail.startsWith(commandEcho_) ||
+            (tail.size() >= 2 && commandEcho_.startsWith(tail)))
+            return at;
+    }
+    return 0;
+}
+
 LineLook RigLine::look() {
     LineLook l;
     l.now = clock_.tickMs();
@@ -139,9 +152,16 @@ LineLook RigLine::look() {
         qsizetype n = 0;
         while (n < l.came.size() && n < commandEcho_.size() && l.came[n] == commandEcho_[n]) ++n;
         if (n == l.came.size() || n == commandEcho_.size()) {
+            if (n == commandEcho_.size()) echoes_ = true;
             l.came.remove(0, n);
             commandEcho_.remove(0, n);
-        } else {
+        } else if (const qsizetype at = echoes_ ? echoBehind(l.came) : 0; at > 0) {
+            // The rig was talking as these bytes went out: one talker at a time, their echo
+            // follows the rig's bytes. Left in, it spoiled the owed reply it followed.
+            const qsizetype k = std::min(l.came.size() - at, commandEcho_.size());
+            l.came.remove(at, k);
+            commandEcho_.remove(0, k);
+        } else if (!echoes_) {
             commandEcho_.clear();
         }
     }
@@ -238,6 +258,7 @@ bool RigLine::startAfreshIfLost() {
     ready_.reset();
     earlier_.reset();
     commandEcho_.clear();
+    echoes_ = false;
     reader_ = MakeReader(fixed, ledger_, timing_);
     reader_->start(now, true);
     lastProgressAt_ = now;

@@ -133,6 +133,8 @@ class RigLine {
 
   private:
     LineLook look();
+    // Where the echo of a command still looked for begins behind the rig's bytes in `came`.
+    qsizetype echoBehind(const QByteArray& came) const;
     void collectAnswered();
     bool decode(const LedgerEntry& done, LineReading& r);
     // Starts afresh where the line brought bytes but no reading past the backstop; true then.
@@ -155,6 +157,9 @@ class RigLine {
     // When a look first found the line silent with those bytes all gone out: an interface that
     // echoes has echoed them by a quiet time later, and a reply's head is no echo.
     std::optional<qint64> echoDueBy_;
+    // The interface was seen to echo what it is sent: an echo not at the head of what comes
+    // is still looked for behind the rig's bytes until the line falls quiet.
+    bool echoes_ = false;
     // The first question written since the line last brought anything.
     std::optional<qint64> askedSinceHeard_;
     bool silenceTold_ = false;
