@@ -587,6 +587,31 @@ TEST(RigLineScriptTest, ACommandsEchoBehindAnOwedFixedReplyIsNoPartOfIt) {
     }
 }
 
+// A fixed-layout rig that answered a question from before a tune later than the wait, then
+// the reply to the next query, then that reply again as soon as a query went: the copy is passed
+// over, and with nothing else come it is not read as the query's own, even at the wait's end:
+// the rig was seen to take longer than that, and its own may still come.
+TEST(RigLineScriptTest, AFixedLayoutCopyIsNotReadAsItsOwnAfterALateAnswerFromBeforeATune) {
+    YaesuScript s;
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask());
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    const QByteArray tune = QByteArray::fromHex("0070300001");
+    s.line.command({LineCommand::Kind::Frequency, tune, 0, {}, 7.03f});
+    s.clock.advance(20);
+    ASSERT_TRUE(s.port().written.endsWith(tune));
+    s.port().input = rigbytes::yaesuFrequencyMode(14025000, 0x02);
+    bool asked = false;
+    for (int i = 0; i < 40 && !asked; ++i) asked = s.ask();
+    ASSERT_TRUE(asked);
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+    s.port().input = rigbytes::yaesuFrequencyMode(7030000, 0x02);
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    ASSERT_TRUE(s.ask());
+    s.port().input = rigbytes::yaesuFrequencyMode(7030000, 0x02);
+    EXPECT_NE(s.settle(out), RigLine::Outcome::Read);
+}
+
 // Part of a fixed-layout reply, then quiet past the quiet time, is taken as cut, yet the reply
 // may only have paused. With another exchange owed behind it, the next question waits for the
 // line, up to a prompt rig's time after those bytes: asked now, it could be the third
