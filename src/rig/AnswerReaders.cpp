@@ -1733,12 +1733,13 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
     const bool cut = RigLedger::settled(e, now, timing_.promptSeenWithin());
     // A reply passed over as a copy was this query's own where nothing else has begun by the
     // time a prompt rig's answers are in, or by the end of the wait; only where the rig's last
-    // answers all came within the wait: a rig slower than that may still send the query's own,
-    // and the copy shows where it was before.
+    // answers all came within the wait (an answer to a question from before a command among
+    // them): a rig slower than that may still send the query's own, and the copy shows where it
+    // was before.
     const auto promptSeen = timing_.promptSeenWithin();
     const bool ownTimeOver =
         promptSeen && now >= e.askedAt + *promptSeen + RigLedger::kLookSlackMs;
-    const auto slowest = timing_.slowest();
+    const auto slowest = timing_.slowestTaken();
     if ((waitOver || ownTimeOver) && !cut && f.state == FixedState::Short &&
         !e.passedCopy.isEmpty() && e.line.size() == echoOf(e) && slowest &&
         *slowest < timing_.waitMs())

@@ -234,7 +234,11 @@ void RigLedger::answered(LedgerEntry e, qint64 now, RigTiming& timing,
     if (current_) current_->dueFrom = std::max(current_->dueFrom, now);
     // An answer from before a command shows nothing of the rig's speed now, nor where it is;
     // nor does one that could not be told from another's bytes.
-    if (e.epoch != epoch_ || e.spoiled) return;
+    if (e.spoiled) return;
+    if (e.epoch != epoch_) {
+        if (latency) timing.tookBeforeCommand(*latency);
+        return;
+    }
     if (latency) timing.answeredLate(*latency);
     answered_.push_back(std::move(e));
 }

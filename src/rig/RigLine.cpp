@@ -74,6 +74,7 @@ void RigLine::reset(bool keepPhase, bool keepCommands) {
     // is gone.
     if (!keepPhase) {
         commandEcho_.clear();
+        echoes_ = false;
         ledger_.clear();
     }
     // A rig found slow before is no reason to wait long now: what it still owes holds the
@@ -132,6 +133,18 @@ bool RigLine::stillGoingOut() const {
     }
 }
 
+qsizetype RigLine::echoBehind(const QByteArray& came) const {
+    // The whole echo, or a head of it at least two bytes long ending the look, behind other
+    // bytes.
+    for (qsizetype at = 1; at < came.size(); ++at) {
+        const QByteArray tail = came.mid(at);
+        if (tail.startsWith(commandEcho_) ||
+            (tail.size() >= 2 && commandEcho_.startsWith(tail)))
+            return at;
+    }
+    return 0;
+}
+
 void RigLine::stripEcho(QByteArray& came) {
     // An interface that echoes what it is sent echoes a command too: that is no answer, and
     // taken for part of one it would hide an owed reply.
@@ -139,12 +152,19 @@ void RigLine::stripEcho(QByteArray& came) {
     qsizetype n = 0;
     while (n < came.size() && n < commandEcho_.size() && came[n] == commandEcho_[n]) ++n;
     if (n == came.size() || n == commandEcho_.size()) {
+        if (n == commandEcho_.size()) echoes_ = true;
         came.remove(0, n);
         commandEcho_.remove(0, n);
+    } else if (const qsizetype at = echoes_ ? echoBehind(came) : 0; at > 0) {
+        // The rig was talking as these bytes went out: one talker at a time, their echo
+        // follows the rig's bytes. Left in, it spoiled the owed reply it followed.
+        const qsizetype k = std::min(came.size() - at, commandEcho_.size());
+        came.remove(at, k);
+        commandEcho_.remove(0, k);
     } else if (n == 0 && stillGoingOut()) {
         // One talker at a time: bytes the rig sent while these were still going out come
         // first, and the echo of what is still going out can only follow them.
-    } else {
+    } else if (!echoes_) {
         commandEcho_.clear();
     }
 }
@@ -271,6 +291,7 @@ bool RigLine::startAfreshIfLost() {
     ready_.reset();
     earlier_.reset();
     commandEcho_.clear();
+    echoes_ = false;
     reader_ = MakeReader(fixed, ledger_, timing_);
     reader_->start(now, true);
     lastProgressAt_ = now;

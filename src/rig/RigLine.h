@@ -135,6 +135,8 @@ class RigLine {
     LineLook look();
     // Whether bytes written are still going out on the port.
     bool stillGoingOut() const;
+    // Where the echo of a command still looked for begins behind the rig's bytes in `came`.
+    qsizetype echoBehind(const QByteArray& came) const;
     void collectAnswered();
     bool decode(const LedgerEntry& done, LineReading& r);
     // Starts afresh where the line brought bytes but no reading past the backstop; true then.
@@ -162,6 +164,9 @@ class RigLine {
     QByteArray aheadOfEcho_;
     void holdAheadOfEcho();
     void stripEcho(QByteArray& came);
+    // The interface was seen to echo what it is sent: an echo not at the head of what comes
+    // is still looked for behind the rig's bytes until the line falls quiet.
+    bool echoes_ = false;
     // The first question written since the line last brought anything.
     std::optional<qint64> askedSinceHeard_;
     bool silenceTold_ = false;

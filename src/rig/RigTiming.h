@@ -58,6 +58,20 @@ class RigTiming {
     std::optional<qint64> quickest() const;
     // The slowest of them; none while none is known.
     std::optional<qint64> slowest() const;
+    // An answer to a question asked before a command, `latency` after it, with nothing later
+    // out that could have brought it: it shows nothing of the rig's pace after the command, but
+    // the rig took that long. Kept beside the last answers until as many are recorded since.
+    void tookBeforeCommand(qint64 latency) {
+        beforeCommandMs_ = latency;
+        beforeCommandAt_ = recorded_;
+    }
+    // The slowest of the last answers and of such an answer among them.
+    std::optional<qint64> slowestTaken() const {
+        const auto s = slowest();
+        const bool kept = recorded_ - beforeCommandAt_ < static_cast<int>(recent_.size());
+        if (beforeCommandMs_ == 0 || !kept) return s;
+        return std::max(s.value_or(0), beforeCommandMs_);
+    }
 
     // The wait starts again from the base (Test, a model change, End Test); how prompt the
     // rig's answers were is kept.
@@ -84,6 +98,8 @@ class RigTiming {
     std::array<qint64, 4> seen_{};   // when each was seen whole, the same ring
     std::array<qint64, 4> began_{};  // when each began to come, the same ring
     int recorded_ = 0;
+    qint64 beforeCommandMs_ = 0;
+    int beforeCommandAt_ = 0;
 };
 
 }  // namespace qf::rig

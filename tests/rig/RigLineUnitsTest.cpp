@@ -550,6 +550,69 @@ TEST(RigLineScriptTest, AFixedLayoutCopySoonerThanTheRigAnswersIsPassedOver) {
     }
 }
 
+// Two exchanges owed, an interface seen to echo a command, and the next command written while
+// the rig was sending the first owed reply: one talker at a time, its echo follows the reply
+// (whole, or its head ending the look). Taken off there too, the reply stands alone and ends
+// its exchange, so the poll goes on at once, and the second still waits for its own; left in,
+// it spoiled the reply and held the poll, or was taken for the second one's reply.
+TEST(RigLineScriptTest, ACommandsEchoBehindAnOwedFixedReplyIsNoPartOfIt) {
+    for (const qsizetype echoed : {5, 3}) {
+        SCOPED_TRACE(std::to_string(echoed) + " bytes of the echo behind the reply");
+        YaesuScript s;
+        rig::LineReading out;
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(s.ask());
+            ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+        }
+        const QByteArray first = QByteArray::fromHex("0070300001");
+        const QByteArray second = QByteArray::fromHex("0070400001");
+        s.line.command({LineCommand::Kind::Frequency, first, 0, {}, 7.03f});
+        s.clock.advance(20);
+        ASSERT_TRUE(s.port().written.endsWith(first));
+        s.port().input = first;
+        ASSERT_FALSE(s.ask());
+        s.line.command({LineCommand::Kind::Frequency, second, 0, {}, 7.04f});
+        s.clock.advance(20);
+        ASSERT_TRUE(s.port().written.endsWith(second));
+        s.port().input = rigbytes::yaesuFrequencyMode(14025000, 0x02) + second.left(echoed);
+        (void)s.ask();
+        s.port().input = second.mid(echoed);
+        const qint64 from = s.clock.tickMs();
+        bool asked = false;
+        while (!asked && s.clock.tickMs() - from < 3000) asked = s.ask();
+        ASSERT_TRUE(asked);
+        EXPECT_LE(s.clock.tickMs() - from, 250);
+        // The second owed exchange still waits for its own reply: the echo was none.
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+        EXPECT_FALSE(s.ask());
+    }
+}
+
+// A fixed-layout rig that answered a question from before a tune later than the wait, then
+// the reply to the next query, then that reply again as soon as a query went: the copy is passed
+// over, and with nothing else come it is not read as the query's own, even at the wait's end:
+// the rig was seen to take longer than that, and its own may still come.
+TEST(RigLineScriptTest, AFixedLayoutCopyIsNotReadAsItsOwnAfterALateAnswerFromBeforeATune) {
+    YaesuScript s;
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask());
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    const QByteArray tune = QByteArray::fromHex("0070300001");
+    s.line.command({LineCommand::Kind::Frequency, tune, 0, {}, 7.03f});
+    s.clock.advance(20);
+    ASSERT_TRUE(s.port().written.endsWith(tune));
+    s.port().input = rigbytes::yaesuFrequencyMode(14025000, 0x02);
+    bool asked = false;
+    for (int i = 0; i < 40 && !asked; ++i) asked = s.ask();
+    ASSERT_TRUE(asked);
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+    s.port().input = rigbytes::yaesuFrequencyMode(7030000, 0x02);
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    ASSERT_TRUE(s.ask());
+    s.port().input = rigbytes::yaesuFrequencyMode(7030000, 0x02);
+    EXPECT_NE(s.settle(out), RigLine::Outcome::Read);
+}
+
 // Part of a fixed-layout reply, then quiet past the quiet time, is taken as cut, yet the reply
 // may only have paused. With another exchange owed behind it, the next question waits for the
 // line, up to a prompt rig's time after those bytes: asked now, it could be the third
