@@ -476,6 +476,17 @@ class LineScript {
         for (int i = 0; i < 100 && o == RigLine::Outcome::Waiting; ++i) o = receive(out);
         return o;
     }
+    // A Kenwood asked and read once: 14.025 CW.
+    void readKenwood(rig::LineReading& out) {
+        ASSERT_TRUE(ask("FA;", "MD;"));
+        port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3');
+        ASSERT_EQ(receive(out), RigLine::Outcome::Read);
+    }
+    // Then asked again: that exchange is in flight.
+    void readKenwoodThenAskAgain(rig::LineReading& out) {
+        ASSERT_NO_FATAL_FAILURE(readKenwood(out));
+        ASSERT_TRUE(ask("FA;", "MD;"));
+    }
 
     TestClock clock;
 
@@ -1066,10 +1077,7 @@ TEST(RigLineScriptTest, OneExchangeFromBeforeACommandShownLostLeavesTheLaterOneO
 TEST(RigLineScriptTest, AModeCommandAfterATuneStillTellsAnswersFromAfterTheTune) {
     LineScript s("Kenwood");
     rig::LineReading out;
-    ASSERT_TRUE(s.ask("FA;", "MD;"));
-    s.port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3');
-    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
-    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    ASSERT_NO_FATAL_FAILURE(s.readKenwoodThenAskAgain(out));
     ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
     s.line.command({LineCommand::Kind::Frequency, "FA00007030000;", 0, {}, 7.03f});
     s.line.command({LineCommand::Kind::Mode, "MD2;", 0, {}});
@@ -1090,9 +1098,7 @@ TEST(RigLineScriptTest, AModeCommandAfterATuneStillTellsAnswersFromAfterTheTune)
 TEST(RigLineScriptTest, AnOwedAnswerComingAsACommandGoesOutIsCompletedByItsRest) {
     LineScript s("Kenwood");
     rig::LineReading out;
-    ASSERT_TRUE(s.ask("FA;", "MD;"));
-    s.port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3');
-    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    ASSERT_NO_FATAL_FAILURE(s.readKenwood(out));
     s.port().input = FakeRig::kenwoodMode('3');  // a copy: the rig repeats itself
     s.clock.advance(300);
     ASSERT_TRUE(s.ask("FA;", "MD;"));
@@ -1118,9 +1124,7 @@ TEST(RigLineScriptTest, AnOwedAnswerComingAsACommandGoesOutIsCompletedByItsRest)
 TEST(RigLineScriptTest, BytesNoAnswerClaimedAreNeverReadByALaterQuery) {
     LineScript s("Kenwood");
     rig::LineReading out;
-    ASSERT_TRUE(s.ask("FA;", "MD;"));
-    s.port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3');
-    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    ASSERT_NO_FATAL_FAILURE(s.readKenwood(out));
     // The next exchange loses its mode answer; a copy of the last frequency follows later.
     ASSERT_TRUE(s.ask("FA;", "MD;"));
     s.port().input = FakeRig::kenwoodFrequency(14025000);
@@ -1146,10 +1150,7 @@ TEST(RigLineScriptTest, BytesNoAnswerClaimedAreNeverReadByALaterQuery) {
 TEST(RigLineScriptTest, AnAnswerPastOneLostEndsTheExchangeByThePromptRigsUsualTime) {
     LineScript s("Kenwood");
     rig::LineReading out;
-    ASSERT_TRUE(s.ask("FA;", "MD;"));
-    s.port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3');
-    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
-    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    ASSERT_NO_FATAL_FAILURE(s.readKenwoodThenAskAgain(out));
     const qint64 askedAt = s.clock.tickMs();
     // The mode differs from the last one read: no copy of it.
     s.port().input = QByteArray("FA0001402500;") + FakeRig::kenwoodMode('2');
@@ -1276,10 +1277,7 @@ TEST(RigLineScriptTest, NothingFromBeforeACommandIsHandedOnAfterIt) {
 TEST(RigLineScriptTest, AnOwedExchangeCountsItsBoundFromTheNewerOfTwoAnswersOfAKind) {
     LineScript s("Kenwood");
     rig::LineReading out;
-    ASSERT_TRUE(s.ask("FA;", "MD;"));
-    s.port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3');
-    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
-    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    ASSERT_NO_FATAL_FAILURE(s.readKenwoodThenAskAgain(out));
     ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
     auto looks = [&](qint64 ms) {
         for (qint64 t = 0; t < ms; t += 50) {
@@ -1374,10 +1372,7 @@ TEST(RigLineScriptTest, AnAnswerThatMayHaveBeenAReportOfAChangeHoldsAQuestionBes
 TEST(RigLineScriptTest, ACopyOfAnAnswerJustTakenShowsNoOwedExchangeLost) {
     LineScript s("Kenwood");
     rig::LineReading out;
-    ASSERT_TRUE(s.ask("FA;", "MD;"));
-    s.port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3');
-    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
-    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    ASSERT_NO_FATAL_FAILURE(s.readKenwoodThenAskAgain(out));
     ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
     ASSERT_TRUE(s.ask("FA;", "MD;"));
     // The owed exchange's frequency, its copy, then its mode.
@@ -1397,9 +1392,7 @@ TEST(RigLineScriptTest, ACopyOfAnAnswerJustTakenShowsNoOwedExchangeLost) {
 TEST(RigLineScriptTest, AnAnswerBehindALostOneEndsTheHoldOnAPossibleReport) {
     LineScript s("Kenwood");
     rig::LineReading out;
-    ASSERT_TRUE(s.ask("FA;", "MD;"));
-    s.port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3');
-    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    ASSERT_NO_FATAL_FAILURE(s.readKenwood(out));
     // The rig's report of a turn of the dial, with nothing owed: it reports changes.
     s.port().input = FakeRig::kenwoodFrequency(14030000);
     bool asked = false;
@@ -1424,17 +1417,12 @@ TEST(RigLineScriptTest, AnAnswerBehindALostOneEndsTheHoldOnAPossibleReport) {
 TEST(RigLineScriptTest, AReportAfterASilentExchangeWasGivenUpShowsItNotLost) {
     LineScript s("Kenwood");
     rig::LineReading out;
-    ASSERT_TRUE(s.ask("FA;", "MD;"));
-    s.port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3');
-    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
-    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    ASSERT_NO_FATAL_FAILURE(s.readKenwoodThenAskAgain(out));
     const qint64 owedAsked = s.clock.tickMs();
     ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
     // The rig's report of a turn of the dial, then the next query beside the owed exchange.
     s.port().input = FakeRig::kenwoodMode('1');
-    ASSERT_TRUE(s.ask("FA;", "MD;"));
-    s.port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3');
-    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    ASSERT_NO_FATAL_FAILURE(s.readKenwood(out));
     EXPECT_EQ(out.askedAt, owedAsked);
     EXPECT_TRUE(s.line.awaiting());
 }
