@@ -439,6 +439,14 @@ TEST(CivAnswerTest, OnlyAHeadToThisControllerIsAnAnswerBegun) {
 }
 
 // The whole line on a byte script: the poll's send and receive ticks, 50 ms apart.
+// Send ticks until one asks, `ticks` at most: whether one did.
+template <typename Ask>
+bool askedWithin(int ticks, Ask ask) {
+    for (int i = 0; i < ticks; ++i)
+        if (ask()) return true;
+    return false;
+}
+
 class LineScript {
   public:
     explicit LineScript(const char* model) {
@@ -613,9 +621,7 @@ TEST(RigLineScriptTest, AFixedLayoutCopyIsNotReadAsItsOwnAfterALateAnswerFromBef
     s.clock.advance(20);
     ASSERT_TRUE(s.port().written.endsWith(tune));
     s.port().input = rigbytes::yaesuFrequencyMode(14025000, 0x02);
-    bool asked = false;
-    for (int i = 0; i < 40 && !asked; ++i) asked = s.ask();
-    ASSERT_TRUE(asked);
+    ASSERT_TRUE(askedWithin(40, [&] { return s.ask(); }));
     ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
     s.port().input = rigbytes::yaesuFrequencyMode(7030000, 0x02);
     ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
@@ -639,9 +645,7 @@ TEST(RigLineScriptTest, AFixedReplyTakenAsCutHoldsThePollWhileAnotherIsOwed) {
         }
         s.port().input = rigbytes::yaesuFrequencyMode(14025000, 0x02).left(2);
         const qint64 cameAt = s.clock.tickMs() + 50;
-        bool asked = false;
-        for (int tick = 0; tick < 40 && !asked; ++tick) asked = s.ask();
-        ASSERT_TRUE(asked);
+        ASSERT_TRUE(askedWithin(40, [&] { return s.ask(); }));
         const qint64 after = s.clock.tickMs() - cameAt;
         if (owedBehind)
             EXPECT_GE(after, rig::RigTiming::kPromptMs);
@@ -714,9 +718,7 @@ TEST(RigLineScriptTest, AFixedLayoutCopyOfAnOwedReplyLeavesTheOneBehindItOwed) {
     ASSERT_TRUE(s.ask());
     ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
     s.line.command({LineCommand::Kind::Frequency, "TUNE", 0, {}});
-    bool asked = false;
-    for (int i = 0; i < 20 && !asked; ++i) asked = s.ask();
-    ASSERT_TRUE(asked);
+    ASSERT_TRUE(askedWithin(20, [&] { return s.ask(); }));
     ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
     s.port().input = reply;
     for (int i = 0; i < 2; ++i) (void)look();
@@ -830,9 +832,7 @@ TEST(RigLineScriptTest, APanelReplysRestIsNoReplyToTheNextQueryOfAnotherKind) {
     ASSERT_TRUE(s.ask("?A\r"));
     s.port().input = PanelScript::kFrequency.first(2);
     ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
-    bool asked = false;
-    for (int i = 0; i < 10 && !asked; ++i) asked = s.askMode("?M\r");
-    ASSERT_TRUE(asked);
+    ASSERT_TRUE(askedWithin(10, [&] { return s.askMode("?M\r"); }));
     s.port().input = PanelScript::kFrequency.sliced(2);
     ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
     s.port().input = "M33\r";
@@ -913,9 +913,7 @@ TEST(RigLineScriptTest, ABlockAfterAShortOneReadAsTheWaitRanOutIsNoRestOfIt) {
         ASSERT_TRUE(s.ask(query));
         s.port().input = block(14025000, 16);
         ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
-        bool asked = false;
-        for (int i = 0; i < 20 && !asked; ++i) asked = s.ask(query);
-        ASSERT_TRUE(asked);
+        ASSERT_TRUE(askedWithin(20, [&] { return s.ask(query); }));
         for (int i = 0; i < row.looksBefore; ++i)
             ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
         s.port().input = block(7030000, row.length);
@@ -947,22 +945,18 @@ TEST(RigLineScriptTest, AShortBlockReadAsTheWaitRanOutShowsHowPromptTheRigIs) {
     ASSERT_TRUE(s.ask(query));
     s.port().input = block;
     ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
-    bool asked = false;
-    for (int i = 0; i < 20 && !asked; ++i) asked = s.ask(query);
-    ASSERT_TRUE(asked);
+    ASSERT_TRUE(askedWithin(20, [&] { return s.ask(query); }));
     ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
     ASSERT_TRUE(s.ask(query));
     s.port().input = block;
     ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
     const qint64 readAt = s.clock.tickMs();
-    asked = false;
-    for (int i = 0; i < 80 && !asked; ++i) {
-        if (s.line.awaiting())
-            (void)s.receive(out);
-        else
-            asked = s.ask(query);
-    }
-    ASSERT_TRUE(asked);
+    // Looks while an exchange is in flight, and the next send tick.
+    ASSERT_TRUE(askedWithin(80, [&] {
+        if (!s.line.awaiting()) return s.ask(query);
+        (void)s.receive(out);
+        return false;
+    }));
     EXPECT_LT(s.clock.tickMs() - readAt, rig::RigTiming::kPromptMs);
 }
 
@@ -1083,10 +1077,7 @@ TEST(RigLineScriptTest, AModeCommandAfterATuneStillTellsAnswersFromAfterTheTune)
     s.line.command({LineCommand::Kind::Mode, "MD2;", 0, {}});
     s.clock.advance(20);
     ASSERT_TRUE(s.port().written.endsWith("MD2;"));
-    bool asked = false;
-    for (int tick = 0; tick < 20 && !asked; ++tick)
-        if (s.ask("FA;", "MD;")) asked = true;
-    ASSERT_TRUE(asked);
+    ASSERT_TRUE(askedWithin(20, [&] { return s.ask("FA;", "MD;"); }));
     s.port().input = FakeRig::kenwoodFrequency(7030000) + FakeRig::kenwoodMode('2');
     ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
     EXPECT_NEAR(*out.reading.frequency, 7.03, 1e-4);
@@ -1110,9 +1101,7 @@ TEST(RigLineScriptTest, AnOwedAnswerComingAsACommandGoesOutIsCompletedByItsRest)
     s.clock.advance(20);
     ASSERT_TRUE(s.port().written.endsWith("MD2;"));
     s.port().input = QByteArray("25000;") + FakeRig::kenwoodMode('3');
-    bool asked = false;
-    for (int tick = 0; tick < 20 && !asked; ++tick) asked = s.ask("FA;", "MD;");
-    ASSERT_TRUE(asked);
+    ASSERT_TRUE(askedWithin(20, [&] { return s.ask("FA;", "MD;"); }));
     s.port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('2');
     ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
     EXPECT_EQ(*out.reading.mode, QStringLiteral("PH"));
@@ -1395,20 +1384,14 @@ TEST(RigLineScriptTest, AnAnswerBehindALostOneEndsTheHoldOnAPossibleReport) {
     ASSERT_NO_FATAL_FAILURE(s.readKenwood(out));
     // The rig's report of a turn of the dial, with nothing owed: it reports changes.
     s.port().input = FakeRig::kenwoodFrequency(14030000);
-    bool asked = false;
-    for (int i = 0; i < 10 && !asked; ++i) asked = s.ask("FA;", "MD;");
-    ASSERT_TRUE(asked);
+    ASSERT_TRUE(askedWithin(10, [&] { return s.ask("FA;", "MD;"); }));
     s.port().input = FakeRig::kenwoodFrequency(14035000) + FakeRig::kenwoodMode('3');
     ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
-    asked = false;
-    for (int i = 0; i < 10 && !asked; ++i) asked = s.ask("FA;", "MD;");
-    ASSERT_TRUE(asked);
+    ASSERT_TRUE(askedWithin(10, [&] { return s.ask("FA;", "MD;"); }));
     // Its frequency answer lost, its mode answer come.
     s.port().input = FakeRig::kenwoodMode('3');
     ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
-    asked = false;
-    for (int i = 0; i < 10 && !asked; ++i) asked = s.ask("FA;", "MD;");
-    EXPECT_TRUE(asked);
+    EXPECT_TRUE(askedWithin(10, [&] { return s.ask("FA;", "MD;"); }));
 }
 
 // An answer to an owed exchange's later question, come after the exchange was given up with
@@ -1543,9 +1526,7 @@ TEST(RigLineScriptTest, AnAnswerFlushedPartWayAtTestKeepsItsExchangeOwedForItsRe
         s.line.start(false);
         for (int tick = 0; tick < 5; ++tick) EXPECT_FALSE(s.ask("IF;")) << "tick " << tick;
         s.port().input = answer.mid(head);
-        bool asked = false;
-        for (int tick = 0; tick < 3 && !asked; ++tick) asked = s.ask("IF;");
-        EXPECT_TRUE(asked);
+        EXPECT_TRUE(askedWithin(3, [&] { return s.ask("IF;"); }));
     }
 }
 
