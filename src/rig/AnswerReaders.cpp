@@ -1849,6 +1849,9 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
     altRead_ = 0;
     restToCome_ = 0;
     restOfShort_ = false;
+    // A model with one block length: the rig sends that length, which holds for it on the same
+    // port where the model is changed to one that sends it as its shorter block.
+    if (e.asked[0].pattern.shape.altLength == 0) learnt_ = static_cast<int>(f.reply.size());
     lastWhole_ = f.reply;
     noteTaken(f.reply, e, look);
     answers = {f.reply};
