@@ -611,7 +611,12 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
                 // other rig answers only what it is asked, in turn, and nothing from before the
                 // tune is still coming. Kept owed, the entry would take the next answer of its
                 // kind, a later question's, and hold the poll for it.
-                if (a.pattern.shape.kind != ReplyKind::Marked || !sendsSurplus_)
+                // Seen to send anything unasked counts as long as the same rig is on the port:
+                // after Test its reports still come, and taken for a lost exchange's end, the
+                // exchange's own late answer went to the question asked after the tune.
+                const bool textMaySend =
+                    sendsSurplus_ || sentUnasked_ || !reportedKinds_.empty();
+                if (a.pattern.shape.kind != ReplyKind::Marked || !textMaySend)
                     lost = tuneShown = true;
                 all = false;
                 break;

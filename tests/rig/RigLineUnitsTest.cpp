@@ -1065,6 +1065,45 @@ TEST(RigLineScriptTest, OneExchangeFromBeforeACommandShownLostLeavesTheLaterOneO
     EXPECT_TRUE(read);
 }
 
+// A rig seen to send answers unasked is still that rig after Test: its report of a tune, come
+// while an exchange from before the tune is owed, ends nothing, and that exchange's own late
+// answer is never read as the query's asked after the tune.
+TEST(RigLineScriptTest, AReportOfATuneAfterTestEndsNoExchangeFromBeforeIt) {
+    LineScript s("Kenwood");
+    rig::LineReading out;
+    ASSERT_NO_FATAL_FAILURE(s.readKenwood(out));
+    // Its report of a turn of the dial, with nothing owed.
+    s.port().input = FakeRig::kenwoodFrequency(14030000);
+    ASSERT_TRUE(askedWithin(10, [&] { return s.ask("FA;", "MD;"); }));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    s.line.reset(true, true);
+    s.line.start(false);
+    s.line.command({LineCommand::Kind::Frequency, "FA00007030000;", 0, {}, 7.03f});
+    s.clock.advance(20);
+    ASSERT_TRUE(s.port().written.endsWith("FA00007030000;"));
+    // Its report of the tune, once no echo of the command can come, then the owed exchange's
+    // late answers.
+    for (int look = 0; look < 6; ++look) {
+        s.clock.advance(50);
+        (void)s.line.mayAsk();
+    }
+    s.port().input = FakeRig::kenwoodFrequency(7030000);
+    bool lateSent = false;
+    for (int tick = 0; tick < 200; ++tick) {
+        if (!s.line.awaiting()) {
+            if (s.ask("FA;", "MD;") && !lateSent) {
+                s.port().input += FakeRig::kenwoodFrequency(14030000) + FakeRig::kenwoodMode('3');
+                lateSent = true;
+            }
+            continue;
+        }
+        if (s.receive(out) == RigLine::Outcome::Read) {
+            EXPECT_NEAR(*out.reading.frequency, 7.03, 1e-4) << "tick " << tick;
+        }
+    }
+    EXPECT_TRUE(lateSent);
+}
+
 // A mode command written after a tune leaves the tune's frequency as the rig's: an answer
 // showing it still shows an exchange asked before the tune lost, so the exchange asked after
 // both commands reads it as its own at once.
