@@ -1301,6 +1301,26 @@ void FixedReader::feedOwed(qint64 now, const LineLook& look) {
             came.remove(0, takenReply_.size());
             continue;
         }
+        if (late.line.isEmpty() && takenReply_.size() == length(late)) {
+            // On a rig seen to send copies, the reply just taken again within the lag its copies
+            // take is its copy, whether it comes in one look or over several: the gate waits
+            // that lag after a reading for the same reason. Taken as this owed one's, a slow
+            // rig still owed it, and the next question was a third unanswered.
+            const QByteArray sofar = copyHead_ + came;
+            if (!copyHead_.isEmpty() || copyLagFits(now)) {
+                if (sofar.startsWith(takenReply_)) {
+                    copyHead_.clear();
+                    came = sofar.mid(takenReply_.size());
+                    continue;
+                }
+                if (takenReply_.startsWith(sofar)) {
+                    copyHead_ = sofar;
+                    return;
+                }
+            }
+            copyHead_.clear();
+            came = sofar;
+        }
         if (late.line.isEmpty() && !takenReply_.isEmpty() &&
             takenReply_.size() == length(late) && now - takenAt_ <= kCopyMs &&
             came.startsWith(takenReply_)) {
@@ -1374,6 +1394,11 @@ void FixedReader::feedOwed(qint64 now, const LineLook& look) {
         done.asked[0].answer = f.reply;
         owedAnswered(std::move(done), look);
     }
+}
+
+bool FixedReader::copyLagFits(qint64 now) const {
+    return copyLagMs_ > 0 && !takenReply_.isEmpty() &&
+           now - takenAt_ <= std::min(copyLagMs_ + kCopySlackMs, kCopyMs);
 }
 
 void FixedReader::noteTaken(const QByteArray& reply, const LedgerEntry& by, const LineLook& look) {
@@ -1470,10 +1495,15 @@ void FixedReader::noteHead(const QByteArray& query, const QByteArray& reply) {
 }
 
 void FixedReader::keepTaken(const AnswerReader& before) {
-    if (const auto* fixed = dynamic_cast<const FixedReader*>(&before)) heads_ = fixed->heads_;
+    // It sends copies as before, as long after its replies.
+    if (const auto* fixed = dynamic_cast<const FixedReader*>(&before)) {
+        heads_ = fixed->heads_;
+        copyLagMs_ = fixed->copyLagMs_;
+    }
 }
 
 void FixedReader::asked() {
+    copyHead_.clear();
     lastReply_.clear();
     copyAt_ = 0;
     ledger_.current()->restToCome = restToCome_;
@@ -1826,8 +1856,10 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         // So too, however soon, where that reply was from before the tune this query was asked
         // after: the same again shows the frequency before the tune, which its own cannot.
         const bool beforeTune = takenBeforeTune_ && e.epoch == ledger_.epoch();
-        if ((tooSoon || beforeTune) && takenAt_ > e.askedAt && f.reply == takenReply_ &&
-            now - takenAt_ <= kCopyMs && !waitOver) {
+        // So too on a rig seen to send copies, where it comes within the lag they take, even as
+        // the wait runs out: read there, a slow rig's copy set the line one behind.
+        if ((((tooSoon || beforeTune) && !waitOver) || copyLagFits(now)) && takenAt_ > e.askedAt &&
+            f.reply == takenReply_ && now - takenAt_ <= kCopyMs) {
             copyLagMs_ = std::max(copyLagMs_, now - takenAt_);
             e.passedCopy = f.reply;
             e.line.truncate(echo);

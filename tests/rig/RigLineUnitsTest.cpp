@@ -729,6 +729,55 @@ TEST(RigLineScriptTest, AFixedLayoutCopyOfAnOwedReplyLeavesTheOneBehindItOwed) {
     for (int i = 0; i < 10; ++i) EXPECT_FALSE(look()) << "look " << i;
 }
 
+// A fixed-layout rig seen to send its replies again a look later: the reply an owed exchange
+// took, come again within that lag, is its copy, however long ago the exchange behind it was
+// asked, whether a query is in flight or none is and the copy takes two looks. The exchange
+// behind reads its own reply; read with the copy, it was one behind.
+TEST(RigLineScriptTest, AFixedLayoutCopyWithinTheRigsCopyLagIsNoReplyOfTheExchangeBehind) {
+    for (const bool inFlight : {true, false}) {
+        SCOPED_TRACE(inFlight ? "a query in flight" : "nothing asked, the copy over two looks");
+        YaesuScript s;
+        const QByteArray first = rigbytes::yaesuFrequencyMode(14025000, 0x02);
+        const QByteArray owed = rigbytes::yaesuFrequencyMode(7030000, 0x02);
+        const QByteArray own = rigbytes::yaesuFrequencyMode(14070000, 0x02);
+        std::vector<rig::LineReading> read;
+        rig::LineReading out;
+        auto collect = [&] {
+            while (s.line.takeReady(out) || s.line.takeEarlier(out)) read.push_back(out);
+        };
+        // Read some 600 ms after its query, and its copy a look later.
+        ASSERT_TRUE(s.ask());
+        for (int i = 0; i < 11; ++i) ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+        s.port().input = first;
+        ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+        s.port().input = first;
+        ASSERT_TRUE(askedWithin(20, [&] { return s.ask(); }));
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+        ASSERT_TRUE(s.ask());
+        const qint64 behindAskedAt = s.clock.tickMs();
+        if (inFlight) {
+            for (int i = 0; i < 8; ++i) ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+            for (const QByteArray& bytes : {owed, owed, own}) {
+                s.port().input = bytes;
+                if (s.receive(out) == RigLine::Outcome::Read) read.push_back(out);
+                collect();
+            }
+        } else {
+            ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+            for (const QByteArray& bytes : {owed, owed.left(2), owed.mid(2), own}) {
+                s.port().input = bytes;
+                (void)s.ask();
+                collect();
+            }
+        }
+        const auto behind = std::find_if(read.begin(), read.end(), [&](const auto& r) {
+            return r.askedAt == behindAskedAt;
+        });
+        ASSERT_NE(behind, read.end());
+        EXPECT_NEAR(*behind->reading.frequency, 14.07, 1e-4);
+    }
+}
+
 // The front panel, owing its frequency reply while the mode query is out.
 class PanelScript : public LineScript {
   public:
