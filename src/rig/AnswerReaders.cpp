@@ -1832,13 +1832,20 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         // is sooner than the rig has ever answered too, even at the same count of looks. Both
         // times are counted in looks, so a copy begun by the first look after its query, a
         // quarter of the rig's time to the look, is as soon and counts too.
+        // A copy begins within a copy's time of its reply, and comes whole within as long
+        // again: on a slow line its own bytes take most of that. Longer is a reply that paused.
+        // When it began is told only where the line brought nothing else since the query (no
+        // echo, no owed reply).
         const auto quickest = timing_.quickest();
         const qint64 began = e.firstAt - e.askedAt;
         const qint64 since = now - e.askedAt;
         const qsizetype echo = echoOf(e);
+        const bool copyTime =
+            now - lastReadAt_ <= kCopyMs ||
+            (echo == 0 && takenAt_ <= e.askedAt && e.firstAt - lastReadAt_ <= kCopyMs &&
+             now - e.firstAt <= kCopyMs);
         if (!lastWhole_.isEmpty() && f.reply == lastWhole_ && copyLagMs_ == 0 && quickest &&
-            (4 * began <= *quickest || since <= *quickest) && now - lastReadAt_ <= kCopyMs &&
-            !waitOver) {
+            (4 * began <= *quickest || since <= *quickest) && copyTime && !waitOver) {
             copyLagMs_ = now - lastReadAt_;
             e.passedCopy = f.reply;
             e.line.truncate(echo);

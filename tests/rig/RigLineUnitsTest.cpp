@@ -541,31 +541,41 @@ TEST(RigLineScriptTest, AFixedLayoutRigLosingOneReplyIsReadAgainAtTheNextQuery) 
 // A fixed-layout rig's last reply again, whole at the first look after the next query where the
 // rig's first reply took two looks, is its copy: the query waits on for its own reply. Where
 // nothing else comes, it was the query's own, from a rig quicker than before, read once a
-// prompt rig's answers would have been in.
+// prompt rig's answers would have been in. So is one begun at that look that takes a slow
+// line's looks to come whole, past a copy's time after the reply.
 TEST(RigLineScriptTest, AFixedLayoutCopySoonerThanTheRigAnswersIsPassedOver) {
     struct Row {
         const char* name;
         bool ownFollows;
         double readMhz;
+        int firstLooks;  // looks the first reply took
+        int copyLooks;   // looks the copy took to come whole
+        qint64 withinMs;
     };
-    for (const Row& row : {Row{"its own reply follows", true, 7.03},
-                           Row{"nothing follows", false, 14.025}}) {
+    for (const Row& row : {Row{"its own reply follows", true, 7.03, 3, 1, 250},
+                           Row{"nothing follows", false, 14.025, 3, 1, 250},
+                           Row{"the copy over a slow line's looks", true, 7.03, 8, 5, 400}}) {
         SCOPED_TRACE(row.name);
         YaesuScript s;
         rig::LineReading out;
+        const QByteArray reply = rigbytes::yaesuFrequencyMode(14025000, 0x02);
         ASSERT_TRUE(s.ask());
-        ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
-        ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
-        s.port().input = rigbytes::yaesuFrequencyMode(14025000, 0x02);
+        for (int i = 1; i < row.firstLooks; ++i)
+            ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+        s.port().input = reply;
         ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
         ASSERT_TRUE(s.ask());
         const qint64 askedAt = s.clock.tickMs();
-        s.port().input = rigbytes::yaesuFrequencyMode(14025000, 0x02);
-        ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+        // Its first byte at the first look, the rest at its last.
+        for (int i = 1; i <= row.copyLooks; ++i) {
+            s.port().input = (i == 1 ? reply.left(1) : QByteArray()) +
+                             (i == row.copyLooks ? reply.mid(1) : QByteArray());
+            ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+        }
         if (row.ownFollows) s.port().input = rigbytes::yaesuFrequencyMode(7030000, 0x02);
         ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
         EXPECT_NEAR(*out.reading.frequency, row.readMhz, 1e-4);
-        EXPECT_LE(s.clock.tickMs() - askedAt, 250);
+        EXPECT_LE(s.clock.tickMs() - askedAt, row.withinMs);
     }
 }
 
