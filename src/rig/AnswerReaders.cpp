@@ -1306,6 +1306,26 @@ void FixedReader::feedOwed(qint64 now, const LineLook& look) {
             came.remove(0, takenReply_.size());
             continue;
         }
+        if (late.line.isEmpty() && takenReply_.size() == length(late)) {
+            // On a rig seen to send copies, the reply just taken again within the lag its copies
+            // take is its copy, whether it comes in one look or over several: the gate waits
+            // that lag after a reading for the same reason. Taken as this owed one's, a slow
+            // rig still owed it, and the next question was a third unanswered.
+            const QByteArray sofar = copyHead_ + came;
+            if (!copyHead_.isEmpty() || copyLagFits(now)) {
+                if (sofar.startsWith(takenReply_)) {
+                    copyHead_.clear();
+                    came = sofar.mid(takenReply_.size());
+                    continue;
+                }
+                if (takenReply_.startsWith(sofar)) {
+                    copyHead_ = sofar;
+                    return;
+                }
+            }
+            copyHead_.clear();
+            came = sofar;
+        }
         if (late.line.isEmpty() && !takenReply_.isEmpty() &&
             takenReply_.size() == length(late) && now - takenAt_ <= kCopyMs &&
             came.startsWith(takenReply_)) {
@@ -1379,6 +1399,11 @@ void FixedReader::feedOwed(qint64 now, const LineLook& look) {
         done.asked[0].answer = f.reply;
         owedAnswered(std::move(done), look);
     }
+}
+
+bool FixedReader::copyLagFits(qint64 now) const {
+    return copyLagMs_ > 0 && !takenReply_.isEmpty() &&
+           now - takenAt_ <= std::min(copyLagMs_ + kCopySlackMs, kCopyMs);
 }
 
 void FixedReader::noteTaken(const QByteArray& reply, const LedgerEntry& by, const LineLook& look) {
@@ -1475,10 +1500,15 @@ void FixedReader::noteHead(const QByteArray& query, const QByteArray& reply) {
 }
 
 void FixedReader::keepTaken(const AnswerReader& before) {
-    if (const auto* fixed = dynamic_cast<const FixedReader*>(&before)) heads_ = fixed->heads_;
+    // It sends copies as before, as long after its replies.
+    if (const auto* fixed = dynamic_cast<const FixedReader*>(&before)) {
+        heads_ = fixed->heads_;
+        copyLagMs_ = fixed->copyLagMs_;
+    }
 }
 
 void FixedReader::asked() {
+    copyHead_.clear();
     lastReply_.clear();
     copyAt_ = 0;
     ledger_.current()->restToCome = restToCome_;
@@ -1807,13 +1837,20 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         // is sooner than the rig has ever answered too, even at the same count of looks. Both
         // times are counted in looks, so a copy begun by the first look after its query, a
         // quarter of the rig's time to the look, is as soon and counts too.
+        // A copy begins within a copy's time of its reply, and comes whole within as long
+        // again: on a slow line its own bytes take most of that. Longer is a reply that paused.
+        // When it began is told only where the line brought nothing else since the query (no
+        // echo, no owed reply).
         const auto quickest = timing_.quickest();
         const qint64 began = e.firstAt - e.askedAt;
         const qint64 since = now - e.askedAt;
         const qsizetype echo = echoOf(e);
+        const bool copyTime =
+            now - lastReadAt_ <= kCopyMs ||
+            (echo == 0 && takenAt_ <= e.askedAt && e.firstAt - lastReadAt_ <= kCopyMs &&
+             now - e.firstAt <= kCopyMs);
         if (!lastWhole_.isEmpty() && f.reply == lastWhole_ && copyLagMs_ == 0 && quickest &&
-            (4 * began <= *quickest || since <= *quickest) && now - lastReadAt_ <= kCopyMs &&
-            !waitOver) {
+            (4 * began <= *quickest || since <= *quickest) && copyTime && !waitOver) {
             copyLagMs_ = now - lastReadAt_;
             e.passedCopy = f.reply;
             e.line.truncate(echo);
@@ -1831,8 +1868,10 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         // So too, however soon, where that reply was from before the tune this query was asked
         // after: the same again shows the frequency before the tune, which its own cannot.
         const bool beforeTune = takenBeforeTune_ && e.epoch == ledger_.epoch();
-        if ((tooSoon || beforeTune) && takenAt_ > e.askedAt && f.reply == takenReply_ &&
-            now - takenAt_ <= kCopyMs && !waitOver) {
+        // So too on a rig seen to send copies, where it comes within the lag they take, even as
+        // the wait runs out: read there, a slow rig's copy set the line one behind.
+        if ((((tooSoon || beforeTune) && !waitOver) || copyLagFits(now)) && takenAt_ > e.askedAt &&
+            f.reply == takenReply_ && now - takenAt_ <= kCopyMs) {
             copyLagMs_ = std::max(copyLagMs_, now - takenAt_);
             e.passedCopy = f.reply;
             e.line.truncate(echo);

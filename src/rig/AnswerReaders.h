@@ -265,6 +265,11 @@ class FixedReader final : public AnswerReader {
     void restCame(qint64 at);
     void dropPassed();
     bool watchCopy(qint64 now, const QByteArray& came);
+    // Whether the reply just taken, come again now, comes within the lag the rig's copies were
+    // seen to take.
+    bool copyLagFits(qint64 now) const;
+    // The head of such a copy come while nothing was asked: the next look may complete it.
+    QByteArray copyHead_;
     // A reply was taken by `by`, whole at this look.
     void noteTaken(const QByteArray& reply, const LedgerEntry& by, const LineLook& look);
     // The oldest owed entry's reply at the head of the current entry's line: true while the

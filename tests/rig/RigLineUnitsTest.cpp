@@ -541,31 +541,41 @@ TEST(RigLineScriptTest, AFixedLayoutRigLosingOneReplyIsReadAgainAtTheNextQuery) 
 // A fixed-layout rig's last reply again, whole at the first look after the next query where the
 // rig's first reply took two looks, is its copy: the query waits on for its own reply. Where
 // nothing else comes, it was the query's own, from a rig quicker than before, read once a
-// prompt rig's answers would have been in.
+// prompt rig's answers would have been in. So is one begun at that look that takes a slow
+// line's looks to come whole, past a copy's time after the reply.
 TEST(RigLineScriptTest, AFixedLayoutCopySoonerThanTheRigAnswersIsPassedOver) {
     struct Row {
         const char* name;
         bool ownFollows;
         double readMhz;
+        int firstLooks;  // looks the first reply took
+        int copyLooks;   // looks the copy took to come whole
+        qint64 withinMs;
     };
-    for (const Row& row : {Row{"its own reply follows", true, 7.03},
-                           Row{"nothing follows", false, 14.025}}) {
+    for (const Row& row : {Row{"its own reply follows", true, 7.03, 3, 1, 250},
+                           Row{"nothing follows", false, 14.025, 3, 1, 250},
+                           Row{"the copy over a slow line's looks", true, 7.03, 8, 5, 400}}) {
         SCOPED_TRACE(row.name);
         YaesuScript s;
         rig::LineReading out;
+        const QByteArray reply = rigbytes::yaesuFrequencyMode(14025000, 0x02);
         ASSERT_TRUE(s.ask());
-        ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
-        ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
-        s.port().input = rigbytes::yaesuFrequencyMode(14025000, 0x02);
+        for (int i = 1; i < row.firstLooks; ++i)
+            ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+        s.port().input = reply;
         ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
         ASSERT_TRUE(s.ask());
         const qint64 askedAt = s.clock.tickMs();
-        s.port().input = rigbytes::yaesuFrequencyMode(14025000, 0x02);
-        ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+        // Its first byte at the first look, the rest at its last.
+        for (int i = 1; i <= row.copyLooks; ++i) {
+            s.port().input = (i == 1 ? reply.left(1) : QByteArray()) +
+                             (i == row.copyLooks ? reply.mid(1) : QByteArray());
+            ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+        }
         if (row.ownFollows) s.port().input = rigbytes::yaesuFrequencyMode(7030000, 0x02);
         ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
         EXPECT_NEAR(*out.reading.frequency, row.readMhz, 1e-4);
-        EXPECT_LE(s.clock.tickMs() - askedAt, 250);
+        EXPECT_LE(s.clock.tickMs() - askedAt, row.withinMs);
     }
 }
 
@@ -727,6 +737,55 @@ TEST(RigLineScriptTest, AFixedLayoutCopyOfAnOwedReplyLeavesTheOneBehindItOwed) {
     ASSERT_TRUE(s.ask());
     ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
     for (int i = 0; i < 10; ++i) EXPECT_FALSE(look()) << "look " << i;
+}
+
+// A fixed-layout rig seen to send its replies again a look later: the reply an owed exchange
+// took, come again within that lag, is its copy, however long ago the exchange behind it was
+// asked, whether a query is in flight or none is and the copy takes two looks. The exchange
+// behind reads its own reply; read with the copy, it was one behind.
+TEST(RigLineScriptTest, AFixedLayoutCopyWithinTheRigsCopyLagIsNoReplyOfTheExchangeBehind) {
+    for (const bool inFlight : {true, false}) {
+        SCOPED_TRACE(inFlight ? "a query in flight" : "nothing asked, the copy over two looks");
+        YaesuScript s;
+        const QByteArray first = rigbytes::yaesuFrequencyMode(14025000, 0x02);
+        const QByteArray owed = rigbytes::yaesuFrequencyMode(7030000, 0x02);
+        const QByteArray own = rigbytes::yaesuFrequencyMode(14070000, 0x02);
+        std::vector<rig::LineReading> read;
+        rig::LineReading out;
+        auto collect = [&] {
+            while (s.line.takeReady(out) || s.line.takeEarlier(out)) read.push_back(out);
+        };
+        // Read some 600 ms after its query, and its copy a look later.
+        ASSERT_TRUE(s.ask());
+        for (int i = 0; i < 11; ++i) ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+        s.port().input = first;
+        ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+        s.port().input = first;
+        ASSERT_TRUE(askedWithin(20, [&] { return s.ask(); }));
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+        ASSERT_TRUE(s.ask());
+        const qint64 behindAskedAt = s.clock.tickMs();
+        if (inFlight) {
+            for (int i = 0; i < 8; ++i) ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+            for (const QByteArray& bytes : {owed, owed, own}) {
+                s.port().input = bytes;
+                if (s.receive(out) == RigLine::Outcome::Read) read.push_back(out);
+                collect();
+            }
+        } else {
+            ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+            for (const QByteArray& bytes : {owed, owed.left(2), owed.mid(2), own}) {
+                s.port().input = bytes;
+                (void)s.ask();
+                collect();
+            }
+        }
+        const auto behind = std::find_if(read.begin(), read.end(), [&](const auto& r) {
+            return r.askedAt == behindAskedAt;
+        });
+        ASSERT_NE(behind, read.end());
+        EXPECT_NEAR(*behind->reading.frequency, 14.07, 1e-4);
+    }
 }
 
 // The front panel, owing its frequency reply while the mode query is out.
