@@ -1077,6 +1077,34 @@ std::optional<qsizetype> FixedReader::firstOfTwo(const LedgerEntry& e,
     return echo + whole;
 }
 
+bool FixedReader::wholeThenHead(const LedgerEntry& e, const LedgerEntry& next) const {
+    const int whole = length(e), after = length(next);
+    if (whole <= 0 || after <= 0) return false;
+    const qsizetype echo = echoOf(e);
+    const qsizetype size = e.line.size() - echo;
+    if (size <= whole || size >= whole + after) return false;
+    LedgerEntry first = e, second = next;
+    first.query.clear();
+    second.query.clear();
+    first.line = e.line.mid(echo, whole);
+    second.line = e.line.mid(echo + whole);
+    // Each begins as the last reply read to its query did: echoes or noise ahead of a reply
+    // may read as one, and then nothing tells where it ends.
+    const auto headOf = [&](const LedgerEntry& x) -> std::optional<char> {
+        const auto h = std::find_if(heads_.begin(), heads_.end(),
+                                    [&](const auto& p) { return p.first == x.query; });
+        if (h == heads_.end()) return std::nullopt;
+        return h->second;
+    };
+    const auto firstHead = headOf(e), nextHead = headOf(next);
+    if (!firstHead || !nextHead || first.line.front() != *firstHead ||
+        second.line.front() != *nextHead)
+        return false;
+    const Found f = find(first);
+    return f.state == FixedState::Whole && f.used == whole && !noRigSends(first, f.reply) &&
+           find(second).state == FixedState::Short;
+}
+
 qsizetype FixedReader::missing(const LedgerEntry& e) const {
     const qsizetype echo = echoOf(e);
     return std::max<qsizetype>(0, length(e) - (e.line.size() - echo));
@@ -1374,6 +1402,12 @@ void FixedReader::feedOwed(qint64 now, const LineLook& look) {
                 came = late.line.mid(*used);
                 late.line.truncate(*used);
                 f = find(late);
+            } else if (wholeThenHead(late, ledger_.owed()[1])) {
+                // A whole reply and the head of the next owed one, the look falling between
+                // them: kept until the line is the two replies back to back, which are then
+                // split. Dropped at once, both went, and each exchange ran out its bound.
+                ledger_.busy(now);
+                return;
             }
         }
         if (f.state == FixedState::Never ||

@@ -255,6 +255,9 @@ class FixedReader final : public AnswerReader {
     // Where the first of two replies back to back ends: `e`'s, then `next`'s (the entry asked
     // after it, whose reply may be of another kind).
     std::optional<qsizetype> firstOfTwo(const LedgerEntry& e, const LedgerEntry& next) const;
+    // Whether an owed entry's line is a whole reply of values a rig sends and then the head of
+    // the next owed one's, not yet whole.
+    bool wholeThenHead(const LedgerEntry& e, const LedgerEntry& next) const;
     // Bytes of its reply still to come.
     qsizetype missing(const LedgerEntry& e) const;
     void dropCut(qint64 now);
