@@ -1111,7 +1111,22 @@ qsizetype FixedReader::missing(const LedgerEntry& e) const {
 }
 
 void FixedReader::dropBegun(bool) {
-    std::erase_if(ledger_.owed(), replyBegun);
+    // The rest of a reply begun as the line is flushed may still be on its way, and comes ahead
+    // of the next reply: it is looked for there. Taken for the head of the next owed reply, it
+    // ended that exchange as cut while the rig still owed it, and a third question went.
+    auto& owed = ledger_.owed();
+    // Where the model sends blocks of another length too and as many bytes came, they may be
+    // the whole of such a block, and nothing follows.
+    const auto begun = std::find_if(owed.begin(), owed.end(), replyBegun);
+    const auto mayBeWhole = [&](const LedgerEntry& e) {
+        const int alt = e.asked[0].pattern.shape.altLength;
+        return alt > 0 && length(e) != alt && e.line.size() - echoOf(e) >= alt;
+    };
+    if (begun != owed.end() && !mayBeWhole(*begun)) {
+        restMayCome(*begun);
+        restFlushed_ = restToCome_ > 0;
+    }
+    std::erase_if(owed, replyBegun);
 }
 
 void FixedReader::flushing(const LineLook& look) {
@@ -1179,6 +1194,7 @@ void FixedReader::restMayCome(const LedgerEntry& cut) {
     const qsizetype bytes = missing(cut);
     if (bytes <= 0) return;
     restToCome_ = bytes;
+    restFlushed_ = false;
     restOf_ = cut;
     restOfShort_ = false;
     restAskedAt_ = cut.askedAt;
@@ -1190,7 +1206,9 @@ void FixedReader::restMayCome(const LedgerEntry& cut) {
 void FixedReader::restCame(qint64 at) {
     // The rig pauses inside its replies this long after their query: waited for from now on,
     // so its replies are read whole, as a late one's are.
-    if (restToCome_ > 0 || restAskedAt_ > 0) timing_.answeredLate(at - restAskedAt_);
+    if ((restToCome_ > 0 || restAskedAt_ > 0) && !restFlushed_)
+        timing_.answeredLate(at - restAskedAt_);
+    restFlushed_ = false;
     // A block of the other length had more to it: the rig's blocks are the model's own, paused
     // where the shorter one ends, and are read whole within the wait from now on.
     if (restOfShort_) learnt_ = 0;
@@ -1292,6 +1310,7 @@ bool FixedReader::passRest(qint64 now, LedgerEntry& e, bool waitOver) {
     // so the rest of a reply that pauses comes with nothing asked, and the rig's pause is learnt.
     restToCome_ = e.restToCome;
     restAskedAt_ = e.askedAt;
+    restFlushed_ = false;
     restUntil_ = std::max(restUntil_, e.askedAt + RigTiming::kLongestWaitMs + kQuietMs);
     const qint64 grewAt = e.grewAt, holdUntil = e.askedAt + timing_.waitMs();
     ledger_.current().reset();
@@ -1307,7 +1326,7 @@ void FixedReader::feedOwed(qint64 now, const LineLook& look) {
     QByteArray came = look.came;
     while (!came.isEmpty() && !ledger_.owed().empty()) {
         LedgerEntry& late = ledger_.owed().front();
-        if (restToCome_ > 0 && !restOfShort_ && now < restUntil_ && late.line.isEmpty() &&
+        if (restToCome_ > 0 && !restOfShort_ && now < restUntil_ && !replyBegun(late) &&
             (came.size() == restToCome_ || came.size() == restToCome_ + length(late))) {
             // The rest of a reply taken as cut, alone or with a whole reply behind it, come ahead
             // of the owed reply with nothing asked since, where it completes that reply with
@@ -1534,10 +1553,18 @@ void FixedReader::noteHead(const QByteArray& query, const QByteArray& reply) {
 }
 
 void FixedReader::keepTaken(const AnswerReader& before) {
+    const auto* fixed = dynamic_cast<const FixedReader*>(&before);
+    if (!fixed) return;
+    heads_ = fixed->heads_;
     // It sends copies as before, as long after its replies.
-    if (const auto* fixed = dynamic_cast<const FixedReader*>(&before)) {
-        heads_ = fixed->heads_;
-        copyLagMs_ = fixed->copyLagMs_;
+    copyLagMs_ = fixed->copyLagMs_;
+    if (fixed->restFlushed_ && fixed->restToCome_ > 0) {
+        restToCome_ = fixed->restToCome_;
+        restOf_ = fixed->restOf_;
+        restUntil_ = fixed->restUntil_;
+        restAskedAt_ = fixed->restAskedAt_;
+        restLatency_ = fixed->restLatency_;
+        restFlushed_ = true;
     }
 }
 

@@ -293,6 +293,9 @@ class FixedReader final : public AnswerReader {
     // only have paused, and then its exchange is owed still. Until when that holds the poll.
     bool restHolds_ = false;
     qint64 restHoldUntil_ = 0;
+    // The rest looked for is that of a reply begun when the line was flushed: its bytes were
+    // already on the way, so they tell nothing of a pause inside the rig's replies.
+    bool restFlushed_ = false;
     // A reply that begins this much later than the rig's replies do may be a paused one's rest.
     static constexpr qint64 kRestSlackMs = 50;
     QByteArray lastWhole_;  // the last reply read

@@ -1628,6 +1628,32 @@ TEST(RigLineScriptTest, AnAnswerFlushedPartWayAtTestKeepsItsExchangeOwedForItsRe
     }
 }
 
+// A fixed block part-way at Test's flush: its rest, still on the way, comes ahead of the owed
+// block behind it and is no head of that one, which stays owed and takes the next block; the
+// question asked meanwhile waits for its own.
+TEST(RigLineScriptTest, AFixedBlocksRestAfterTestsFlushIsNoHeadOfTheOwedOneBehindIt) {
+    const QByteArray block = rigbytes::yaesuFrequencyMode(14025000, 0x02);
+    YaesuScript s;
+    rig::LineReading out;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(s.ask());
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    }
+    s.clock.advance(50);
+    s.port().input = block.left(2);
+    s.line.reset(true, true);
+    s.line.start(true);
+    s.port().input = block.mid(2);
+    ASSERT_TRUE(askedWithin(40, [&] { return s.ask(); }));
+    const qint64 askedAt = s.clock.tickMs();
+    s.port().input = block;
+    if (s.receive(out) == RigLine::Outcome::Read) EXPECT_LT(out.askedAt, askedAt);
+    s.port().input = rigbytes::yaesuFrequencyMode(7030000, 0x01);
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+    EXPECT_EQ(out.askedAt, askedAt);
+    EXPECT_NEAR(*out.reading.frequency, 7.03, 1e-4);
+}
+
 // An answer Test's flush took is one its exchange took: a rig answering one question at a time
 // begins on the exchange's next only then, so the exchange stays owed from there, and with
 // another owed behind it nothing is asked past the bound counted from its question.
