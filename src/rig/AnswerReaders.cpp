@@ -522,7 +522,7 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
                     const auto g = FindAnswer(b.pattern, pending_);
                     // A copy of an answer just taken passes nothing: the rig sends it again.
                     if (g && (!f || g->at < f->at) &&
-                        !recentlyTaken(pending_.mid(g->at, g->length), look.now)) {
+                        !recentlyTaken(pending_.mid(g->at, g->length), lastCameAt_)) {
                         // That answer is this exchange's own: it goes with it.
                         lost = true;
                         passedTo = g->at + g->length;
@@ -544,7 +544,7 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
                                            : FindAnswer(b.pattern, pending_);
                         // A copy of an answer just taken passes nothing.
                         if (g && (!f || g->at < f->at) &&
-                            !recentlyTaken(pending_.mid(g->at, g->length), look.now))
+                            !recentlyTaken(pending_.mid(g->at, g->length), lastCameAt_))
                             lost = true;
                         break;
                     }
@@ -595,7 +595,7 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
                     const auto g = FindAnswer(b.pattern, pending_);
                     // A copy of an answer just taken shows nothing lost: the rig sends it again.
                     if (g && g->at < f->at &&
-                        !recentlyTaken(pending_.mid(g->at, g->length), look.now))
+                        !recentlyTaken(pending_.mid(g->at, g->length), lastCameAt_))
                         lost = true;
                 }
                 if (lost) break;
