@@ -436,6 +436,9 @@ bool MarkedReader::dropAfterQuiet(qint64 now, LedgerEntry* current) {
                 a.answer = QByteArray();
                 e.spoiled = true;
                 e.begun = -1;
+                // The rig begins on the exchange's next question once this answer is out, as
+                // after any answer it took: its bound counts from here.
+                e.dueFrom = std::max(e.dueFrom, lastCameAt_);
                 // A CI-V frame still coming at the line's end may only have paused too: its
                 // rest completes the bytes it has so far.
                 const bool civPaused = head && AnswerBegun(a.pattern, pending_) == *head;
