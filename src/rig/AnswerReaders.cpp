@@ -145,10 +145,13 @@ void MarkedReader::owedAgain(const LedgerEntry& passed, qint64 now) {
     while (owed.size() > RigLedger::kOwedKept) owed.pop_front();
 }
 
-void MarkedReader::noteReported(const AnswerPattern& kind) {
+void MarkedReader::noteReported(const AnswerPattern& kind, bool copy) {
     if (std::none_of(reportedKinds_.begin(), reportedKinds_.end(),
                      [&](const AnswerPattern& k) { return samePattern(k, kind); }))
         reportedKinds_.push_back(kind);
+    if (!copy && std::none_of(reportsSent_.begin(), reportsSent_.end(),
+                              [&](const AnswerPattern& k) { return samePattern(k, kind); }))
+        reportsSent_.push_back(kind);
 }
 
 bool MarkedReader::laterAsks(const LedgerEntry& e, const AnswerPattern& kind,
@@ -262,7 +265,7 @@ void MarkedReader::takeNewer(LedgerEntry& e, qint64 now) {
             // rig sent one unasked. So it may again, ahead of a later exchange's answer.
             if (!later) {
                 sendsSurplus_ = true;
-                noteReported(kind);
+                noteReported(kind, newer == *e.asked[k].answer && recentlyTaken(newer, now));
             }
             e.asked[k].answer = newer;
             noteTaken(newer, now);
@@ -292,6 +295,7 @@ void MarkedReader::keepTaken(const AnswerReader& before) {
         passers_ = marked->passers_;
         // The same rig still sends its own reports, as it still owes what it was asked.
         reportedKinds_ = marked->reportedKinds_;
+        reportsSent_ = marked->reportsSent_;
         askedKinds_ = marked->askedKinds_;
         sentUnasked_ = marked->sentUnasked_;
         mayOwe_ = marked->mayOwe_;
@@ -436,6 +440,9 @@ bool MarkedReader::dropAfterQuiet(qint64 now, LedgerEntry* current) {
                 a.answer = QByteArray();
                 e.spoiled = true;
                 e.begun = -1;
+                // The rig begins on the exchange's next question once this answer is out, as
+                // after any answer it took: its bound counts from here.
+                e.dueFrom = std::max(e.dueFrom, lastCameAt_);
                 // A CI-V frame still coming at the line's end may only have paused too: its
                 // rest completes the bytes it has so far.
                 const bool civPaused = head && AnswerBegun(a.pattern, pending_) == *head;
@@ -522,7 +529,7 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
                     const auto g = FindAnswer(b.pattern, pending_);
                     // A copy of an answer just taken passes nothing: the rig sends it again.
                     if (g && (!f || g->at < f->at) &&
-                        !recentlyTaken(pending_.mid(g->at, g->length), look.now)) {
+                        !recentlyTaken(pending_.mid(g->at, g->length), lastCameAt_)) {
                         // That answer is this exchange's own: it goes with it.
                         lost = true;
                         passedTo = g->at + g->length;
@@ -544,7 +551,7 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
                                            : FindAnswer(b.pattern, pending_);
                         // A copy of an answer just taken passes nothing.
                         if (g && (!f || g->at < f->at) &&
-                            !recentlyTaken(pending_.mid(g->at, g->length), look.now))
+                            !recentlyTaken(pending_.mid(g->at, g->length), lastCameAt_))
                             lost = true;
                         break;
                     }
@@ -595,7 +602,7 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
                     const auto g = FindAnswer(b.pattern, pending_);
                     // A copy of an answer just taken shows nothing lost: the rig sends it again.
                     if (g && g->at < f->at &&
-                        !recentlyTaken(pending_.mid(g->at, g->length), look.now))
+                        !recentlyTaken(pending_.mid(g->at, g->length), lastCameAt_))
                         lost = true;
                 }
                 if (lost) break;
@@ -715,9 +722,9 @@ bool MarkedReader::mayAsk(const LineLook& look) {
     // rig's own report. Such a rig is asked again only once its copies are in, and dropped.
     if (ledger_.owed().empty() && !sendsSurplus_ && !pending_.isEmpty()) {
         for (const AnswerPattern& k : lastKinds_)
-            if (FindAnswer(k, pending_)) {
+            if (const auto f = FindAnswer(k, pending_)) {
                 sendsSurplus_ = true;
-                noteReported(k);
+                noteReported(k, recentlyTaken(pending_.mid(f->at, f->length), lastCameAt_));
             }
     }
     noteUnclaimed(nullptr);
@@ -947,8 +954,19 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
     // How soon the rig answered is counted to the exchange's last answer: where that is of a
     // kind the rig never sent unasked, it is the rig's answer to its own question, whatever the
     // kinds before it, and tells its pace. Otherwise it may be a report.
-    for (const AnswerPattern& k : reportedKinds_)
-        if (samePattern(k, e.asked.back().pattern)) readReported_ = true;
+    // A kind the rig sent unasked only as copies is its own answer where it is no copy of an
+    // answer taken just before it: its time counts.
+    const QByteArray& last = *e.asked.back().answer;
+    const bool lastMayBeCopy =
+        std::count_if(recent_.begin(), recent_.end(), [&](const auto& r) {
+            return r.first == last && look.now - r.second <= kCopyMs + kCopySlackMs;
+        }) > 1;
+    const auto sent = [&](const std::vector<AnswerPattern>& kinds) {
+        return std::any_of(kinds.begin(), kinds.end(), [&](const AnswerPattern& k) {
+            return samePattern(k, e.asked.back().pattern);
+        });
+    };
+    if (sent(reportedKinds_) && (sent(reportsSent_) || lastMayBeCopy)) readReported_ = true;
     // An answer showing a change, of a kind the rig reports changes of, may be that report
     // taken for this exchange's own, which may then still come, late.
     for (const Expected& a : e.asked) {

@@ -175,8 +175,11 @@ class MarkedReader final : public AnswerReader {
     // The kinds the rig was seen to send unasked, and whether the answers just handed back hold
     // one of them.
     std::vector<AnswerPattern> reportedKinds_;
+    // Of those, the kinds it sent unasked other than as a copy (the same bytes within the time
+    // copies take): its own reports.
+    std::vector<AnswerPattern> reportsSent_;
     bool readReported_ = false;
-    void noteReported(const AnswerPattern& kind);
+    void noteReported(const AnswerPattern& kind, bool copy = false);
     // Every kind the line has asked, and whether one came whole with nothing waiting for it.
     std::vector<AnswerPattern> askedKinds_;
     bool sentUnasked_ = false;

@@ -1473,6 +1473,54 @@ TEST(RigLineScriptTest, ACopyOfAnAnswerJustTakenShowsNoOwedExchangeLost) {
     EXPECT_NEAR(*out.reading.frequency, 7.03, 1e-4);
 }
 
+// A copy stays a copy however long it waits on the line behind an exchange's missing first
+// answer: given up, that exchange stays owed, and its own late answers are read as its.
+TEST(RigLineScriptTest, ACopyKeptOnTheLineStaysOneOnceItsExchangeIsGivenUp) {
+    LineScript s("Kenwood");
+    rig::LineReading out;
+    // Read once, slowly: the rig is not known prompt.
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    for (int i = 0; i < 12; ++i) ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+    s.port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3');
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    const qint64 owedAsked = s.clock.tickMs();
+    s.port().input = FakeRig::kenwoodMode('3');
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    ASSERT_TRUE(askedWithin(10, [&] { return s.ask("FA;", "MD;"); }));
+    s.port().input = FakeRig::kenwoodFrequency(14030000) + FakeRig::kenwoodMode('3');
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    EXPECT_EQ(out.askedAt, owedAsked);
+    EXPECT_TRUE(s.line.awaiting());
+}
+
+// An owed exchange's answer cut on a quiet line is one it took: a rig answering one question at
+// a time begins on the next only then, so the exchange's bound counts from it.
+TEST(RigLineScriptTest, AnAnswerCutOnAQuietLineCountsItsExchangesBoundFromIt) {
+    LineScript s("Kenwood");
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    for (int i = 0; i < 12; ++i) ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+    s.port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3');
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    const qint64 owedAsked = s.clock.tickMs();
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    auto lookUntil = [&](qint64 at) {
+        while (s.clock.tickMs() < at) {
+            s.clock.advance(50);
+            (void)s.line.mayAsk();
+        }
+    };
+    lookUntil(owedAsked + 2500);
+    // Its frequency answer, a byte short, then quiet.
+    s.port().input = FakeRig::kenwoodFrequency(14025000).chopped(1);
+    lookUntil(owedAsked + RigLine::kLongestWaitMs + 400);
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    EXPECT_FALSE(askedWithin(5, [&] { return s.ask("FA;", "MD;"); }));
+}
+
 // A reading that may have been a report of a change holds a question beside an owed exchange
 // until an answer of another kind to a question asked since comes: one come behind an answer of
 // that exchange that was lost ends the hold too, since the rig answered that exchange.
