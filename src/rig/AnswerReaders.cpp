@@ -92,6 +92,7 @@ void MarkedReader::trim() {
     // nor complete one begun there.
     if (pending_.size() <= kKeptBytes) return;
     const qsizetype drop = pending_.size() - kKeptBytes;
+    seenIn(QByteArrayView(pending_).first(drop));
     pending_.remove(0, drop);
     for (LedgerEntry& owed : ledger_.owed())
         if (owed.begun >= 0) owed.begunAt -= drop;
@@ -121,6 +122,7 @@ void MarkedReader::keepOnlyBegun() {
                 break;
             }
     if (from > 0) {
+        seenIn(QByteArrayView(pending_).first(from));
         pending_.remove(0, from);
         for (LedgerEntry& owed : ledger_.owed())
             if (owed.begun >= 0) owed.begunAt -= from;
@@ -188,6 +190,7 @@ void MarkedReader::noteUnclaimed(const LedgerEntry* current, qsizetype upTo) {
 
 void MarkedReader::noteUnasked(const AnswerPattern& k, QByteArrayView answer) {
     sentUnasked_ = true;
+    seen(k, answer.toByteArray());
     // Other than a copy of an answer just taken, it told a change: the rig reports them.
     if (!recentlyTaken(answer.toByteArray(), lastCameAt_) &&
         std::none_of(reportsChanges_.begin(), reportsChanges_.end(),
@@ -265,7 +268,9 @@ void MarkedReader::takeNewer(LedgerEntry& e, qint64 now) {
                 noteReported(kind);
             }
             e.asked[k].answer = newer;
+            e.asked[k].mayBeUnasked = true;
             noteTaken(newer, now);
+            seen(kind, newer);
             erasePending(0, g->at + g->length);
             // Where the newer is the rig's answer, it begins on the next question only now: the
             // entry's bound counts from here, so a slow rig is not given up on meanwhile.
@@ -286,6 +291,44 @@ bool MarkedReader::recentlyTaken(const QByteArray& answer, qint64 now) const {
     });
 }
 
+void MarkedReader::seen(const AnswerPattern& kind, const QByteArray& answer) {
+    const auto s = std::find_if(lastSeen_.begin(), lastSeen_.end(),
+                                [&](const auto& x) { return samePattern(x.first, kind); });
+    if (s == lastSeen_.end())
+        lastSeen_.emplace_back(kind, answer);
+    else
+        s->second = answer;
+}
+
+void MarkedReader::seenIn(QByteArrayView bytes) {
+    for (const AnswerPattern& k : askedKinds_) {
+        std::optional<QByteArray> last;
+        for (qsizetype from = 0;;) {
+            const auto f = FindAnswer(k, bytes.sliced(from));
+            if (!f) break;
+            last = bytes.sliced(from + f->at, f->length).toByteArray();
+            from += f->at + f->length;
+        }
+        if (last) seen(k, *last);
+    }
+}
+
+bool MarkedReader::showsChange(const AnswerPattern& kind, const QByteArray& answer) const {
+    const auto s = std::find_if(lastSeen_.begin(), lastSeen_.end(),
+                                [&](const auto& x) { return samePattern(x.first, kind); });
+    return s == lastSeen_.end() || s->second != answer;
+}
+
+bool MarkedReader::mayBeUnasked(const AnswerPattern& kind, const QByteArray& answer,
+                                qint64 now) const {
+    auto in = [&](const std::vector<AnswerPattern>& kinds) {
+        return std::any_of(kinds.begin(), kinds.end(),
+                           [&](const AnswerPattern& k) { return samePattern(k, kind); });
+    };
+    if (sendsSurplus_ && recentlyTaken(answer, now)) return true;
+    return (in(reportedKinds_) || in(reportsChanges_)) && showsChange(kind, answer);
+}
+
 void MarkedReader::keepTaken(const AnswerReader& before) {
     if (const auto* marked = dynamic_cast<const MarkedReader*>(&before)) {
         recent_ = marked->recent_;
@@ -296,6 +339,7 @@ void MarkedReader::keepTaken(const AnswerReader& before) {
         sentUnasked_ = marked->sentUnasked_;
         mayOwe_ = marked->mayOwe_;
         reportsChanges_ = marked->reportsChanges_;
+        lastSeen_ = marked->lastSeen_;
     }
 }
 
@@ -462,6 +506,7 @@ bool MarkedReader::dropAfterQuiet(qint64 now, LedgerEntry* current) {
     std::erase_if(ledger_.owed(),
                   [](const LedgerEntry& e) { return e.spoiled && e.complete() && e.cutAt < 0; });
     const bool currentCut = current && cut(*current, false);
+    seenIn(pending_);
     pending_.clear();
     return currentCut;
 }
@@ -618,6 +663,8 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
             }
             a.answer = answer;
             noteTaken(answer, look.now);
+            seenIn(QByteArrayView(pending_).first(f->at));
+            seen(a.pattern, answer);
             // Its own answer came after all: the one that passed it was sent unasked.
             if (it->passed) sendsSurplus_ = true;
             if (begun) it->begun = -1;
@@ -826,7 +873,10 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
             break;
         }
         a.answer = pending_.mid(f->at, f->length);
+        seenIn(QByteArrayView(pending_).first(f->at));
+        a.mayBeUnasked = mayBeUnasked(a.pattern, *a.answer, look.now);
         noteTaken(*a.answer, look.now);
+        seen(a.pattern, *a.answer);
         // The rig answers in order: an answer of another kind to a question asked since comes
         // after any it still owed before.
         std::erase_if(mayOwe_, [&](const MayOwe& m) {
@@ -887,9 +937,13 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
     readReported_ = false;
     std::erase_if(ledger_.owed(), [&](LedgerEntry& late) {
         for (const Expected& a : late.asked) {
-            if (a.answer || (!mayShowLoss(a.pattern) && sendsSurplus_)) continue;
+            if (a.answer) continue;
             for (const Expected& b : e.asked) {
                 if (!b.answer || samePattern(a.pattern, b.pattern)) continue;
+                // On a text rig, an answer that may have been sent unasked proves nothing of
+                // the order; one that repeats the last value seen of its kind, and is no copy,
+                // is no report (a report tells a change): it is the rig's answer.
+                if (!mayShowLoss(a.pattern) && b.mayBeUnasked) continue;
                 // Its answer not begun within the wait of when the rig could begin on it was
                 // given up on as lost already.
                 if (mayShowLoss(a.pattern) || look.now >= late.dueFrom + timing_.waitMs())
@@ -948,6 +1002,8 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
     // taken for this exchange's own, which may then still come, late.
     for (const Expected& a : e.asked) {
         if (a.pattern.shape.kind != ReplyKind::Marked) continue;
+        // The same as the last answer of its kind seen, taken or reported, shows no change.
+        if (!a.mayBeUnasked) continue;
         // An answer the same as one taken before shows no change.
         if (std::count_if(recent_.begin(), recent_.end(),
                           [&](const auto& r) { return r.first == *a.answer; }) > 1)
