@@ -996,8 +996,10 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
     // How soon the rig answered is counted to the exchange's last answer: where that is of a
     // kind the rig never sent unasked, it is the rig's answer to its own question, whatever the
     // kinds before it, and tells its pace. Otherwise it may be a report.
+    // One that repeats the last value seen of its kind, and is no copy, is no report either.
     for (const AnswerPattern& k : reportedKinds_)
-        if (samePattern(k, e.asked.back().pattern)) readReported_ = true;
+        if (samePattern(k, e.asked.back().pattern) && e.asked.back().mayBeUnasked)
+            readReported_ = true;
     // An answer showing a change, of a kind the rig reports changes of, may be that report
     // taken for this exchange's own, which may then still come, late.
     for (const Expected& a : e.asked) {
