@@ -194,8 +194,16 @@ void MarkedReader::noteUnasked(const AnswerPattern& k, QByteArrayView answer) {
     // Other than a copy of an answer just taken, it told a change: the rig reports them.
     if (!recentlyTaken(answer.toByteArray(), lastCameAt_) &&
         std::none_of(reportsChanges_.begin(), reportsChanges_.end(),
-                     [&](const AnswerPattern& r) { return samePattern(r, k); }))
+                     [&](const AnswerPattern& r) { return samePattern(r, k); })) {
         reportsChanges_.push_back(k);
+        // An answer of that kind read just before, showing a change, may have been its first
+        // report: the rig's own answer may still come, late.
+        for (const MayOwe& c : changedReads_)
+            if (samePattern(c.kind, k) && lastCameAt_ < c.until) {
+                std::erase_if(mayOwe_, [&](const MayOwe& m) { return samePattern(m.kind, k); });
+                mayOwe_.push_back(c);
+            }
+    }
 }
 
 void MarkedReader::joinUnaskedHead(const QByteArray& came) {
@@ -875,6 +883,17 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
         a.answer = pending_.mid(f->at, f->length);
         seenIn(QByteArrayView(pending_).first(f->at));
         a.mayBeUnasked = mayBeUnasked(a.pattern, *a.answer, look.now);
+        const bool seenBefore = std::any_of(lastSeen_.begin(), lastSeen_.end(), [&](const auto& x) {
+            return samePattern(x.first, a.pattern);
+        });
+        if (a.pattern.shape.kind == ReplyKind::Marked && seenBefore &&
+            showsChange(a.pattern, *a.answer)) {
+            std::erase_if(changedReads_,
+                          [&](const MayOwe& m) { return samePattern(m.kind, a.pattern); });
+            changedReads_.push_back(
+                {a.pattern, look.now,
+                 look.now + RigTiming::kLongestWaitMs + RigLedger::kLostMarginMs, *a.answer});
+        }
         noteTaken(*a.answer, look.now);
         seen(a.pattern, *a.answer);
         // The rig answers in order: an answer of another kind to a question asked since comes

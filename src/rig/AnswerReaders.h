@@ -202,6 +202,9 @@ class MarkedReader final : public AnswerReader {
     // The last whole answer of each kind the line saw, taken or sent unasked: a report tells a
     // change, so an answer the same as it is no report.
     std::vector<std::pair<AnswerPattern, QByteArray>> lastSeen_;
+    // The last answer of each kind read that showed a change: once the rig is seen to report
+    // changes of that kind, it may have been such a report.
+    std::vector<MayOwe> changedReads_;
     void seen(const AnswerPattern& kind, const QByteArray& answer);
     // Every whole answer of a kind asked in bytes about to go, taken or not.
     void seenIn(QByteArrayView bytes);

@@ -1429,6 +1429,33 @@ TEST(RigLineScriptTest, AnAnswerOfAnotherKindShowsAnOwedExchangeLostOnlyWhereItI
     }
 }
 
+// An answer read that showed a change, just before the rig is first seen to report changes of
+// its kind, may have been its first report: its own answer may still come, late, so nothing is
+// asked beside the exchange owed after it.
+TEST(RigLineScriptTest, AChangeReadJustBeforeTheRigIsSeenToReportMayHaveBeenItsFirstReport) {
+    for (const bool changed : {true, false}) {
+        SCOPED_TRACE(changed ? "a change read" : "the same value read");
+        LineScript s("Yaesu FTdx9000");
+        rig::LineReading out;
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(s.ask("FA;"));
+            s.port().input = FakeRig::ftdx9000Frequency(14025000);
+            ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+            ASSERT_TRUE(s.askMode("MD0;"));
+            s.port().input = FakeRig::ftdx9000Mode('3');
+            ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+        }
+        ASSERT_TRUE(s.ask("FA;"));
+        s.port().input = FakeRig::ftdx9000Frequency(changed ? 14030000 : 14025000);
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+        // Its mode answer lost, and meanwhile its report of a turn of the dial.
+        ASSERT_TRUE(askedWithin(10, [&] { return s.askMode("MD0;"); }));
+        s.port().input = FakeRig::ftdx9000Frequency(14035000);
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+        EXPECT_EQ(askedWithin(10, [&] { return s.ask("FA;"); }), !changed);
+    }
+}
+
 // A reading that may have been a report of a change holds a question beside an owed exchange
 // until an answer of another kind to a question asked since comes: one come behind an answer of
 // that exchange that was lost ends the hold too, since the rig answered that exchange.
