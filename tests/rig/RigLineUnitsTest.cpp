@@ -1456,6 +1456,33 @@ TEST(RigLineScriptTest, AChangeReadJustBeforeTheRigIsSeenToReportMayHaveBeenItsF
     }
 }
 
+// A copy puts the mode among the kinds the rig sends unasked; an answer of that kind that
+// repeats the last value seen, and is no copy, is still the rig's own: its time counts, and a
+// wait raised by one late answer comes back down.
+TEST(RigLineScriptTest, AnAnswerRepeatingTheLastValueSeenTellsTheRigsPace) {
+    LineScript s("Kenwood");
+    rig::LineReading out;
+    ASSERT_NO_FATAL_FAILURE(s.readKenwood(out));
+    const QByteArray answers = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3');
+    // Its copy of the mode answer, with nothing asked; then its next answers late.
+    s.port().input = FakeRig::kenwoodMode('3');
+    ASSERT_TRUE(askedWithin(10, [&] { return s.ask("FA;", "MD;"); }));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    s.clock.advance(500);
+    s.port().input = answers;
+    ASSERT_TRUE(askedWithin(10, [&] { return s.ask("FA;", "MD;"); }));
+    const qint64 raised = s.line.waitMs();
+    ASSERT_GT(raised, RigLine::kBaseWaitMs);
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) ASSERT_TRUE(askedWithin(10, [&] { return s.ask("FA;", "MD;"); }));
+        // Past the time copies take after the last answers.
+        s.clock.advance(100);
+        s.port().input = answers;
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+    }
+    EXPECT_LT(s.line.waitMs(), raised);
+}
+
 // A reading that may have been a report of a change holds a question beside an owed exchange
 // until an answer of another kind to a question asked since comes: one come behind an answer of
 // that exchange that was lost ends the hold too, since the rig answered that exchange.
