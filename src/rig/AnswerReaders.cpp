@@ -92,6 +92,7 @@ void MarkedReader::trim() {
     // nor complete one begun there.
     if (pending_.size() <= kKeptBytes) return;
     const qsizetype drop = pending_.size() - kKeptBytes;
+    seenIn(QByteArrayView(pending_).first(drop));
     pending_.remove(0, drop);
     for (LedgerEntry& owed : ledger_.owed())
         if (owed.begun >= 0) owed.begunAt -= drop;
@@ -121,6 +122,7 @@ void MarkedReader::keepOnlyBegun() {
                 break;
             }
     if (from > 0) {
+        seenIn(QByteArrayView(pending_).first(from));
         pending_.remove(0, from);
         for (LedgerEntry& owed : ledger_.owed())
             if (owed.begun >= 0) owed.begunAt -= from;
@@ -191,11 +193,20 @@ void MarkedReader::noteUnclaimed(const LedgerEntry* current, qsizetype upTo) {
 
 void MarkedReader::noteUnasked(const AnswerPattern& k, QByteArrayView answer) {
     sentUnasked_ = true;
+    seen(k, answer.toByteArray());
     // Other than a copy of an answer just taken, it told a change: the rig reports them.
     if (!recentlyTaken(answer.toByteArray(), lastCameAt_) &&
         std::none_of(reportsChanges_.begin(), reportsChanges_.end(),
-                     [&](const AnswerPattern& r) { return samePattern(r, k); }))
+                     [&](const AnswerPattern& r) { return samePattern(r, k); })) {
         reportsChanges_.push_back(k);
+        // An answer of that kind read just before, showing a change, may have been its first
+        // report: the rig's own answer may still come, late.
+        for (const MayOwe& c : changedReads_)
+            if (samePattern(c.kind, k) && lastCameAt_ < c.until) {
+                std::erase_if(mayOwe_, [&](const MayOwe& m) { return samePattern(m.kind, k); });
+                mayOwe_.push_back(c);
+            }
+    }
 }
 
 void MarkedReader::joinUnaskedHead(const QByteArray& came) {
@@ -268,7 +279,9 @@ void MarkedReader::takeNewer(LedgerEntry& e, qint64 now) {
                 noteReported(kind, newer == *e.asked[k].answer && recentlyTaken(newer, now));
             }
             e.asked[k].answer = newer;
+            e.asked[k].mayBeUnasked = true;
             noteTaken(newer, now);
+            seen(kind, newer);
             erasePending(0, g->at + g->length);
             // Where the newer is the rig's answer, it begins on the next question only now: the
             // entry's bound counts from here, so a slow rig is not given up on meanwhile.
@@ -289,6 +302,44 @@ bool MarkedReader::recentlyTaken(const QByteArray& answer, qint64 now) const {
     });
 }
 
+void MarkedReader::seen(const AnswerPattern& kind, const QByteArray& answer) {
+    const auto s = std::find_if(lastSeen_.begin(), lastSeen_.end(),
+                                [&](const auto& x) { return samePattern(x.first, kind); });
+    if (s == lastSeen_.end())
+        lastSeen_.emplace_back(kind, answer);
+    else
+        s->second = answer;
+}
+
+void MarkedReader::seenIn(QByteArrayView bytes) {
+    for (const AnswerPattern& k : askedKinds_) {
+        std::optional<QByteArray> last;
+        for (qsizetype from = 0;;) {
+            const auto f = FindAnswer(k, bytes.sliced(from));
+            if (!f) break;
+            last = bytes.sliced(from + f->at, f->length).toByteArray();
+            from += f->at + f->length;
+        }
+        if (last) seen(k, *last);
+    }
+}
+
+bool MarkedReader::showsChange(const AnswerPattern& kind, const QByteArray& answer) const {
+    const auto s = std::find_if(lastSeen_.begin(), lastSeen_.end(),
+                                [&](const auto& x) { return samePattern(x.first, kind); });
+    return s == lastSeen_.end() || s->second != answer;
+}
+
+bool MarkedReader::mayBeUnasked(const AnswerPattern& kind, const QByteArray& answer,
+                                qint64 now) const {
+    auto in = [&](const std::vector<AnswerPattern>& kinds) {
+        return std::any_of(kinds.begin(), kinds.end(),
+                           [&](const AnswerPattern& k) { return samePattern(k, kind); });
+    };
+    if (sendsSurplus_ && recentlyTaken(answer, now)) return true;
+    return (in(reportedKinds_) || in(reportsChanges_)) && showsChange(kind, answer);
+}
+
 void MarkedReader::keepTaken(const AnswerReader& before) {
     if (const auto* marked = dynamic_cast<const MarkedReader*>(&before)) {
         recent_ = marked->recent_;
@@ -300,6 +351,7 @@ void MarkedReader::keepTaken(const AnswerReader& before) {
         sentUnasked_ = marked->sentUnasked_;
         mayOwe_ = marked->mayOwe_;
         reportsChanges_ = marked->reportsChanges_;
+        lastSeen_ = marked->lastSeen_;
     }
 }
 
@@ -469,6 +521,7 @@ bool MarkedReader::dropAfterQuiet(qint64 now, LedgerEntry* current) {
     std::erase_if(ledger_.owed(),
                   [](const LedgerEntry& e) { return e.spoiled && e.complete() && e.cutAt < 0; });
     const bool currentCut = current && cut(*current, false);
+    seenIn(pending_);
     pending_.clear();
     return currentCut;
 }
@@ -630,6 +683,8 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
             }
             a.answer = answer;
             noteTaken(answer, look.now);
+            seenIn(QByteArrayView(pending_).first(f->at));
+            seen(a.pattern, answer);
             // Its own answer came after all: the one that passed it was sent unasked.
             if (it->passed) sendsSurplus_ = true;
             if (begun) it->begun = -1;
@@ -838,7 +893,21 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
             break;
         }
         a.answer = pending_.mid(f->at, f->length);
+        seenIn(QByteArrayView(pending_).first(f->at));
+        a.mayBeUnasked = mayBeUnasked(a.pattern, *a.answer, look.now);
+        const bool seenBefore = std::any_of(lastSeen_.begin(), lastSeen_.end(), [&](const auto& x) {
+            return samePattern(x.first, a.pattern);
+        });
+        if (a.pattern.shape.kind == ReplyKind::Marked && seenBefore &&
+            showsChange(a.pattern, *a.answer)) {
+            std::erase_if(changedReads_,
+                          [&](const MayOwe& m) { return samePattern(m.kind, a.pattern); });
+            changedReads_.push_back(
+                {a.pattern, look.now,
+                 look.now + RigTiming::kLongestWaitMs + RigLedger::kLostMarginMs, *a.answer});
+        }
         noteTaken(*a.answer, look.now);
+        seen(a.pattern, *a.answer);
         // The rig answers in order: an answer of another kind to a question asked since comes
         // after any it still owed before.
         std::erase_if(mayOwe_, [&](const MayOwe& m) {
@@ -899,9 +968,13 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
     readReported_ = false;
     std::erase_if(ledger_.owed(), [&](LedgerEntry& late) {
         for (const Expected& a : late.asked) {
-            if (a.answer || (!mayShowLoss(a.pattern) && sendsSurplus_)) continue;
+            if (a.answer) continue;
             for (const Expected& b : e.asked) {
                 if (!b.answer || samePattern(a.pattern, b.pattern)) continue;
+                // On a text rig, an answer that may have been sent unasked proves nothing of
+                // the order; one that repeats the last value seen of its kind, and is no copy,
+                // is no report (a report tells a change): it is the rig's answer.
+                if (!mayShowLoss(a.pattern) && b.mayBeUnasked) continue;
                 // Its answer not begun within the wait of when the rig could begin on it was
                 // given up on as lost already.
                 if (mayShowLoss(a.pattern) || look.now >= late.dueFrom + timing_.waitMs())
@@ -955,7 +1028,8 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
     // kind the rig never sent unasked, it is the rig's answer to its own question, whatever the
     // kinds before it, and tells its pace. Otherwise it may be a report.
     // A kind the rig sent unasked only as copies is its own answer where it is no copy of an
-    // answer taken just before it: its time counts.
+    // answer taken just before it: its time counts. So is one that repeats the last value seen
+    // of its kind and is no copy.
     const QByteArray& last = *e.asked.back().answer;
     const bool lastMayBeCopy =
         std::count_if(recent_.begin(), recent_.end(), [&](const auto& r) {
@@ -966,11 +1040,15 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
             return samePattern(k, e.asked.back().pattern);
         });
     };
-    if (sent(reportedKinds_) && (sent(reportsSent_) || lastMayBeCopy)) readReported_ = true;
+    if (sent(reportedKinds_) && (sent(reportsSent_) || lastMayBeCopy) &&
+        e.asked.back().mayBeUnasked)
+        readReported_ = true;
     // An answer showing a change, of a kind the rig reports changes of, may be that report
     // taken for this exchange's own, which may then still come, late.
     for (const Expected& a : e.asked) {
         if (a.pattern.shape.kind != ReplyKind::Marked) continue;
+        // The same as the last answer of its kind seen, taken or reported, shows no change.
+        if (!a.mayBeUnasked) continue;
         // An answer the same as one taken before shows no change.
         if (std::count_if(recent_.begin(), recent_.end(),
                           [&](const auto& r) { return r.first == *a.answer; }) > 1)

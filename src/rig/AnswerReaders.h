@@ -202,6 +202,21 @@ class MarkedReader final : public AnswerReader {
         QByteArray answer;  // the answer read
     };
     std::vector<MayOwe> mayOwe_;
+    // The last whole answer of each kind the line saw, taken or sent unasked: a report tells a
+    // change, so an answer the same as it is no report.
+    std::vector<std::pair<AnswerPattern, QByteArray>> lastSeen_;
+    // The last answer of each kind read that showed a change: once the rig is seen to report
+    // changes of that kind, it may have been such a report.
+    std::vector<MayOwe> changedReads_;
+    void seen(const AnswerPattern& kind, const QByteArray& answer);
+    // Every whole answer of a kind asked in bytes about to go, taken or not.
+    void seenIn(QByteArrayView bytes);
+    // Whether an answer of `kind`, not yet marked seen, shows another value than the last one
+    // of its kind the line saw.
+    bool showsChange(const AnswerPattern& kind, const QByteArray& answer) const;
+    // Whether an answer just come may be one the rig sends unasked: of a kind it was seen to send
+    // so and showing a change (its report), or the same as an answer just taken (its copy).
+    bool mayBeUnasked(const AnswerPattern& kind, const QByteArray& answer, qint64 now) const;
     // The kinds the rig was seen to send unasked with a value other than the last taken: it
     // reports changes of them.
     std::vector<AnswerPattern> reportsChanges_;

@@ -29,6 +29,9 @@ struct Expected {
     AnswerPattern pattern;
     CatDecoder decoder = nullptr;
     std::optional<QByteArray> answer;  // once found
+    // A marked family: that answer may be one the rig sends unasked (of a kind it was seen to
+    // send so, showing a change or come as a copy), so it proves nothing of the order.
+    bool mayBeUnasked = false;
 };
 
 struct LedgerEntry {

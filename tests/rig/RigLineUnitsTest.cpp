@@ -1395,6 +1395,8 @@ TEST(RigLineScriptTest, AnAnswerThatMayHaveBeenAReportOfAChangeHoldsAQuestionBes
         bool changed;
         Report report;
         bool anotherReport;
+        // The frequency read is the one the rig reported: no change since its report.
+        bool asReported = false;
     };
     const Row rows[] = {
         {"a new frequency read", true, Report::Alone, false},
@@ -1402,6 +1404,7 @@ TEST(RigLineScriptTest, AnAnswerThatMayHaveBeenAReportOfAChangeHoldsAQuestionBes
         {"report ahead of the mode in one look", true, Report::AheadOfMode, false},
         {"report over two looks with nothing asked", true, Report::TwoLooks, false},
         {"a report of another value while held", true, Report::Alone, true},
+        {"the reported frequency read", true, Report::Alone, false, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -1432,15 +1435,16 @@ TEST(RigLineScriptTest, AnAnswerThatMayHaveBeenAReportOfAChangeHoldsAQuestionBes
         s.port().input += FakeRig::ftdx9000Mode('3');
         ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
         for (int i = 0; i < 6; ++i) (void)s.receive(out);
-        const qint64 hz = row.changed ? 14035000 : 14025000;
+        const qint64 hz = row.asReported ? 14030000 : row.changed ? 14035000 : 14025000;
+        const bool held = row.changed && !row.asReported;
         ASSERT_TRUE(s.ask("FA;"));
         s.port().input = FakeRig::ftdx9000Frequency(hz);
         ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
         for (int i = 0; i < 6; ++i) (void)s.receive(out);
         ASSERT_TRUE(s.askMode("MD0;"));
         ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
-        EXPECT_EQ(s.ask("FA;"), !row.changed);
-        if (!row.changed) continue;
+        EXPECT_EQ(s.ask("FA;"), !held);
+        if (!held) continue;
         for (int i = 0; i < 10; ++i) EXPECT_FALSE(s.ask("FA;")) << "tick " << i;
         if (row.anotherReport) {
             s.port().input = FakeRig::ftdx9000Frequency(7030000);
@@ -1519,6 +1523,110 @@ TEST(RigLineScriptTest, AnAnswerCutOnAQuietLineCountsItsExchangesBoundFromIt) {
     ASSERT_TRUE(s.ask("FA;", "MD;"));
     ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
     EXPECT_FALSE(askedWithin(5, [&] { return s.ask("FA;", "MD;"); }));
+}
+
+// On a rig seen to report, an answer of another kind to the query in flight shows an owed
+// exchange lost only where it is no report: one showing a change may be the rig's report, and the
+// owed exchange, late, is still owed; one repeating the value the rig last reported is its answer,
+// so a second loss leaves one exchange owed, not two.
+TEST(RigLineScriptTest, AnAnswerOfAnotherKindShowsAnOwedExchangeLostOnlyWhereItIsNoReport) {
+    struct Row {
+        const char* what;
+        bool reportAfterFrequency;  // the report comes where a copy of the last answer could
+        qint64 hz;
+        bool shownLost;
+    };
+    const Row rows[] = {
+        {"a change, of a kind the rig reports", false, 14035000, false},
+        {"the value last reported, from a rig that sends surplus", true, 14030000, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        LineScript s("Yaesu FTdx9000");
+        rig::LineReading out;
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(s.ask("FA;"));
+            s.port().input = FakeRig::ftdx9000Frequency(14025000);
+            ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+            ASSERT_TRUE(s.askMode("MD0;"));
+            s.port().input = FakeRig::ftdx9000Mode('3');
+            ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+        }
+        if (row.reportAfterFrequency) {
+            ASSERT_TRUE(s.ask("FA;"));
+            s.port().input = FakeRig::ftdx9000Frequency(14025000);
+            ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+        }
+        // Its report of a turn of the dial, with nothing asked; then its mode answer is lost.
+        s.port().input = FakeRig::ftdx9000Frequency(14030000);
+        ASSERT_TRUE(askedWithin(10, [&] { return s.askMode("MD0;"); }));
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+        ASSERT_TRUE(askedWithin(10, [&] { return s.ask("FA;"); }));
+        s.port().input = FakeRig::ftdx9000Frequency(row.hz);
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+        if (!row.shownLost) {
+            // The owed exchange may still be answered, late: nothing is asked beside it.
+            EXPECT_FALSE(askedWithin(10, [&] { return s.askMode("MD0;"); }));
+            continue;
+        }
+        ASSERT_TRUE(askedWithin(10, [&] { return s.askMode("MD0;"); }));
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+        EXPECT_TRUE(askedWithin(10, [&] { return s.ask("FA;"); }));
+    }
+}
+
+// An answer read that showed a change, just before the rig is first seen to report changes of
+// its kind, may have been its first report: its own answer may still come, late, so nothing is
+// asked beside the exchange owed after it.
+TEST(RigLineScriptTest, AChangeReadJustBeforeTheRigIsSeenToReportMayHaveBeenItsFirstReport) {
+    for (const bool changed : {true, false}) {
+        SCOPED_TRACE(changed ? "a change read" : "the same value read");
+        LineScript s("Yaesu FTdx9000");
+        rig::LineReading out;
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(s.ask("FA;"));
+            s.port().input = FakeRig::ftdx9000Frequency(14025000);
+            ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+            ASSERT_TRUE(s.askMode("MD0;"));
+            s.port().input = FakeRig::ftdx9000Mode('3');
+            ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+        }
+        ASSERT_TRUE(s.ask("FA;"));
+        s.port().input = FakeRig::ftdx9000Frequency(changed ? 14030000 : 14025000);
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+        // Its mode answer lost, and meanwhile its report of a turn of the dial.
+        ASSERT_TRUE(askedWithin(10, [&] { return s.askMode("MD0;"); }));
+        s.port().input = FakeRig::ftdx9000Frequency(14035000);
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+        EXPECT_EQ(askedWithin(10, [&] { return s.ask("FA;"); }), !changed);
+    }
+}
+
+// A copy puts the mode among the kinds the rig sends unasked; an answer of that kind that
+// repeats the last value seen, and is no copy, is still the rig's own: its time counts, and a
+// wait raised by one late answer comes back down.
+TEST(RigLineScriptTest, AnAnswerRepeatingTheLastValueSeenTellsTheRigsPace) {
+    LineScript s("Kenwood");
+    rig::LineReading out;
+    ASSERT_NO_FATAL_FAILURE(s.readKenwood(out));
+    const QByteArray answers = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3');
+    // Its copy of the mode answer, with nothing asked; then its next answers late.
+    s.port().input = FakeRig::kenwoodMode('3');
+    ASSERT_TRUE(askedWithin(10, [&] { return s.ask("FA;", "MD;"); }));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    s.clock.advance(500);
+    s.port().input = answers;
+    ASSERT_TRUE(askedWithin(10, [&] { return s.ask("FA;", "MD;"); }));
+    const qint64 raised = s.line.waitMs();
+    ASSERT_GT(raised, RigLine::kBaseWaitMs);
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) ASSERT_TRUE(askedWithin(10, [&] { return s.ask("FA;", "MD;"); }));
+        // Past the time copies take after the last answers.
+        s.clock.advance(100);
+        s.port().input = answers;
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+    }
+    EXPECT_LT(s.line.waitMs(), raised);
 }
 
 // A reading that may have been a report of a change holds a question beside an owed exchange
