@@ -1477,9 +1477,14 @@ void FixedReader::feedOwed(qint64 now, const LineLook& look) {
             // query in flight. Taken as this one's, the rig still owed it, and the next question
             // was a third unanswered. Where nothing taken since the last command tells the rig's
             // pace (the reply just taken was from before it), its quickest clean answer does.
+            // Where nothing tells it, a rig seen to copy its replies, sending the same again no
+            // later after the reply than its copies come, sent a copy: every answer of a rig
+            // slower than the wait comes behind a later question, so its pace is never learnt,
+            // and the copy taken for the next owed reply set the line one behind for good.
             auto soonest = soonestAnswer();
             if (!soonest) soonest = timing_.quickest();
-            if (soonest && 2 * (now - late.askedAt) < *soonest) {
+            if ((soonest && 2 * (now - late.askedAt) < *soonest) ||
+                (!soonest && copyLagMs_ > 0 && now - takenAt_ <= copyLagMs_)) {
                 copyLagMs_ = std::max(copyLagMs_, now - takenAt_);
                 came.remove(0, takenReply_.size());
                 continue;

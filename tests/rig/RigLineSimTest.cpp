@@ -528,6 +528,11 @@ std::vector<Scenario> fixedRows() {
     // and that query still waits for its own.
     rows.push_back(draw(872965293u));
     rows.back().name = "Yaesu920OwedReplyTooSoonForTheQueryAfter";
+    // A rig slower than the wait that answers one question at a time and copies its answers,
+    // the dial spotted every second or two: every answer comes behind a later question, so its
+    // pace is never learnt, and a copy is still not read as the next owed reply.
+    rows.push_back(draw(3813954353u));
+    rows.back().name = "Yaesu1000DSlowCopiesWithThePaceUnknown";
     // An interface that echoes, at 1200 baud: Test just after a query, with the answer to the
     // one before it 2.3 s late. The rest of the query's echo is no answer to the late one.
     b = {};
