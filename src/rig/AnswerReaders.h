@@ -94,6 +94,9 @@ class AnswerReader {
     // What came and is about to be flushed unread: the owed answers in it are taken, and no
     // owed exchange whose answer may be among it is owed on.
     virtual void flushing(const LineLook& look) { (void)mayAsk(look); }
+    // The exchange in flight is about to be given up at a flush: what it holds of an owed
+    // answer still coming goes with that owed exchange.
+    virtual void givingUp() {}
 
   protected:
     // Whether the question asked next after `done` could have brought the answer `done` took:
@@ -228,6 +231,7 @@ class FixedReader final : public AnswerReader {
     void keepTaken(const AnswerReader& before) override;
     void dropBegun(bool queryGoingOut) override;
     void flushing(const LineLook& look) override;
+    void givingUp() override;
 
   private:
     // After an exchange that was not clean: what the next query waits for.
@@ -313,6 +317,9 @@ class FixedReader final : public AnswerReader {
     std::optional<qint64> soonestAnswer() const;
     // The oldest owed reply stands begun at the head of the exchange's line, still coming.
     bool owedComing_ = false;
+    // The owed reply begun in what the exchange in flight holds goes to the owed entry, unless
+    // it began within a prompt rig's usual time of this query.
+    void handOwedHead(LedgerEntry& e);
     bool spoiled_ = false;  // the exchange's bytes cannot be told from an owed reply's rest
 };
 
