@@ -729,6 +729,41 @@ TEST(RigLineScriptTest, AFixedLayoutCopyOfAnOwedReplyLeavesTheOneBehindItOwed) {
     for (int i = 0; i < 10; ++i) EXPECT_FALSE(look()) << "look " << i;
 }
 
+// An owed reply begun behind the query in flight when Test flushes the line is the owed one's:
+// the query in flight is still owed, and the reply that comes after Test is its own, not the
+// next query's.
+TEST(RigLineScriptTest, AnOwedReplysHeadAtTestLeavesTheQueryInFlightOwed) {
+    YaesuScript s;
+    rig::LineReading out;
+    const QByteArray owed = rigbytes::yaesuFrequencyMode(14025000, 0x02);
+    // Read once 850 ms after its query: the owed reply's head, come sooner after the next
+    // query, is no answer to that one.
+    ASSERT_TRUE(s.ask());
+    for (int i = 0; i < 16; ++i) ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+    s.port().input = owed;
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    ASSERT_TRUE(askedWithin(20, [&] { return s.ask(); }));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    ASSERT_TRUE(s.ask());
+    const qint64 inFlightAt = s.clock.tickMs();
+    s.port().input = owed.first(3);
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+    s.port().input = owed.mid(3);
+    s.line.reset(true, true);
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Nothing);  // the tick that was to read
+    s.line.start(true);
+    ASSERT_TRUE(askedWithin(20, [&] { return s.ask(); }));
+    const qint64 nextAt = s.clock.tickMs();
+    s.port().input = rigbytes::yaesuFrequencyMode(7030000, 0x01);
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    EXPECT_NEAR(*out.reading.frequency, 7.03, 1e-4);
+    EXPECT_EQ(out.askedAt, inFlightAt);
+    s.port().input = rigbytes::yaesuFrequencyMode(21030000, 0x02);
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+    EXPECT_NEAR(*out.reading.frequency, 21.03, 1e-4);
+    EXPECT_EQ(out.askedAt, nextAt);
+}
+
 // The front panel, owing its frequency reply while the mode query is out.
 class PanelScript : public LineScript {
   public:
