@@ -1311,6 +1311,10 @@ void FixedReader::feedOwed(qint64 now, const LineLook& look) {
             // pace (the reply just taken was from before it), its quickest clean answer does.
             auto soonest = soonestAnswer();
             if (!soonest) soonest = timing_.quickest();
+            // Where nothing has told the rig's pace yet, the reply just taken does: its copy
+            // comes a copy's time after it, while this one's own comes about as long after its
+            // question. Taken as this one's, the rig still owed it, and the poll asked a third.
+            if (!soonest && takenAfter_ > 0) soonest = takenAfter_;
             if (soonest && 2 * (now - late.askedAt) < *soonest) {
                 copyLagMs_ = std::max(copyLagMs_, now - takenAt_);
                 came.remove(0, takenReply_.size());
@@ -1380,6 +1384,7 @@ void FixedReader::noteTaken(const QByteArray& reply, const LedgerEntry& by, cons
     takenReply_ = reply;
     takenAt_ = look.now;
     takenBeforeTune_ = false;
+    takenAfter_ = latency(look.arrivedAfter, by.askedAt);
     // An answer from before a command, or one not told from another's bytes, shows nothing of
     // how soon the rig answers.
     if (by.epoch != ledger_.epoch() || by.spoiled) return;

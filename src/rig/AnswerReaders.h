@@ -308,6 +308,8 @@ class FixedReader final : public AnswerReader {
     // came, each counted as the answer of the entry that took it (the order the rig answers in).
     QByteArray takenReply_;
     qint64 takenAt_ = 0;
+    // How long after its question the reply just taken came, whichever side of a command.
+    qint64 takenAfter_ = 0;
     // That reply was an owed one from before the tune written since, showing another frequency.
     bool takenBeforeTune_ = false;
     std::optional<qint64> soonestTaken_;
