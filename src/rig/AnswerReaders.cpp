@@ -1483,6 +1483,10 @@ void FixedReader::feedOwed(qint64 now, const LineLook& look) {
             // and the copy taken for the next owed reply set the line one behind for good.
             auto soonest = soonestAnswer();
             if (!soonest) soonest = timing_.quickest();
+            // Where nothing has told the rig's pace yet, the reply just taken does: its copy
+            // comes a copy's time after it, while this one's own comes about as long after its
+            // question.
+            if (!soonest && takenAfter_ > 0) soonest = takenAfter_;
             if ((soonest && 2 * (now - late.askedAt) < *soonest) ||
                 (!soonest && copyLagMs_ > 0 && now - takenAt_ <= copyLagMs_)) {
                 copyLagMs_ = std::max(copyLagMs_, now - takenAt_);
@@ -1564,6 +1568,7 @@ void FixedReader::noteTaken(const QByteArray& reply, const LedgerEntry& by, cons
     takenReply_ = reply;
     takenAt_ = look.now;
     takenBeforeTune_ = false;
+    takenAfter_ = latency(look.arrivedAfter, by.askedAt);
     // An answer from before a command, or one not told from another's bytes, shows nothing of
     // how soon the rig answers.
     if (by.epoch != ledger_.epoch() || by.spoiled) return;
@@ -1671,6 +1676,7 @@ void FixedReader::keepTaken(const AnswerReader& before) {
 
 void FixedReader::asked() {
     copyHead_.clear();
+    owedComing_ = false;
     lastReply_.clear();
     copyAt_ = 0;
     ledger_.current()->restToCome = restToCome_;
@@ -1887,21 +1893,7 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         // An owed reply came first, or is still coming: this exchange waits on, but no longer
         // than its own wait.
         if (!waitOver) return LineOutcome::Waiting;
-        const auto prompt = timing_.promptWithin();
-        const bool ownTime =
-            prompt && e.firstAt - e.askedAt <= *prompt + RigLedger::kLostMarginMs;
-        if (owedComing_ && !ownTime) {
-            // What came since this query is the owed reply begun: it goes with that entry,
-            // which completes it, and never counts as this one's begun reply. On a prompt rig
-            // whose bytes began within its usual time of this query they are this query's, and
-            // the silent owed entry lost its reply.
-            LedgerEntry& owed = ledger_.owed().front();
-            const qsizetype echo = echoOf(e);
-            owed.line = owed.line.isEmpty() ? e.line : owed.line + e.line.mid(echo);
-            owed.grewAt = e.grewAt;
-            if (owed.firstAt == 0) owed.firstAt = e.firstAt;
-            e.line.truncate(echo);
-        }
+        if (owedComing_) handOwedHead(e);
         ledger_.giveUp();
         settle(now, now, now);
         return LineOutcome::GivenUp;
@@ -2066,6 +2058,30 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
     copyAt_ = f.reply.isEmpty() ? 0 : f.copied % f.reply.size();
     copyByteAt_ = e.grewAt;
     return LineOutcome::Read;
+}
+
+void FixedReader::handOwedHead(LedgerEntry& e) {
+    const auto prompt = timing_.promptWithin();
+    const bool ownTime = prompt && e.firstAt - e.askedAt <= *prompt + RigLedger::kLostMarginMs;
+    if (ownTime || ledger_.owed().empty()) return;
+    // What came since this query is the owed reply begun: it goes with that entry, which
+    // completes it, and never counts as this one's begun reply. On a prompt rig whose bytes
+    // began within its usual time of this query they are this query's, and the silent owed
+    // entry lost its reply.
+    LedgerEntry& owed = ledger_.owed().front();
+    const qsizetype echo = echoOf(e);
+    owed.line = owed.line.isEmpty() ? e.line : owed.line + e.line.mid(echo);
+    owed.grewAt = e.grewAt;
+    if (owed.firstAt == 0) owed.firstAt = e.firstAt;
+    e.line.truncate(echo);
+}
+
+void FixedReader::givingUp() {
+    // Given up at a flush, as when its wait runs out: held with this exchange, the owed reply's
+    // head made this one look answered, the flush ended it with that reply, and the owed one
+    // before it was taken as lost while the rig still owed the later one.
+    if (owedComing_ && ledger_.current()) handOwedHead(*ledger_.current());
+    owedComing_ = false;
 }
 
 void FixedReader::readEnded(qint64 now, const LedgerEntry& done, ReadEnd end) {

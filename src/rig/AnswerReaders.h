@@ -94,6 +94,9 @@ class AnswerReader {
     // What came and is about to be flushed unread: the owed answers in it are taken, and no
     // owed exchange whose answer may be among it is owed on.
     virtual void flushing(const LineLook& look) { (void)mayAsk(look); }
+    // The exchange in flight is about to be given up at a flush: what it holds of an owed
+    // answer still coming goes with that owed exchange.
+    virtual void givingUp() {}
 
   protected:
     // Whether the question asked next after `done` could have brought the answer `done` took:
@@ -246,6 +249,7 @@ class FixedReader final : public AnswerReader {
     void keepTaken(const AnswerReader& before) override;
     void dropBegun(bool queryGoingOut) override;
     void flushing(const LineLook& look) override;
+    void givingUp() override;
 
   private:
     // After an exchange that was not clean: what the next query waits for.
@@ -333,6 +337,8 @@ class FixedReader final : public AnswerReader {
     // came, each counted as the answer of the entry that took it (the order the rig answers in).
     QByteArray takenReply_;
     qint64 takenAt_ = 0;
+    // How long after its question the reply just taken came, whichever side of a command.
+    qint64 takenAfter_ = 0;
     // That reply was an owed one from before the tune written since, showing another frequency.
     bool takenBeforeTune_ = false;
     std::optional<qint64> soonestTaken_;
@@ -342,6 +348,9 @@ class FixedReader final : public AnswerReader {
     std::optional<qint64> soonestAnswer() const;
     // The oldest owed reply stands begun at the head of the exchange's line, still coming.
     bool owedComing_ = false;
+    // The owed reply begun in what the exchange in flight holds goes to the owed entry, unless
+    // it began within a prompt rig's usual time of this query.
+    void handOwedHead(LedgerEntry& e);
     bool spoiled_ = false;  // the exchange's bytes cannot be told from an owed reply's rest
 };
 

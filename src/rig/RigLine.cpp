@@ -49,6 +49,7 @@ void RigLine::reset(bool keepPhase, bool keepCommands) {
     earlier_.reset();
     // What the rig still owes comes all the same, in its turn, and it is not asked more
     // meanwhile: the exchange in flight is owed from now on. Only a device gone owes nothing.
+    if (reading) reader_->givingUp();
     ledger_.giveUp();
     // What has come and not yet been looked at goes with the flush below: the owed answers in
     // it are taken first, so an exchange whose answer was flushed is not owed on, to take the

@@ -788,6 +788,75 @@ TEST(RigLineScriptTest, AFixedLayoutCopyWithinTheRigsCopyLagIsNoReplyOfTheExchan
     }
 }
 
+// A slow rig read only from before a command so far: the reply an owed exchange takes, come
+// again 100 ms later, is its copy, however little else tells the rig's pace. The exchange owed
+// behind it waits on for its own reply.
+TEST(RigLineScriptTest, AnOwedReplysCopyIsPassedOverBeforeTheRigsPaceIsKnown) {
+    YaesuScript s;
+    rig::LineReading out;
+    auto look = [&] {
+        s.clock.advance(50);
+        return s.line.mayAsk();
+    };
+    ASSERT_TRUE(s.ask());
+    const qint64 firstAt = s.clock.tickMs();
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    s.line.command({LineCommand::Kind::Frequency, "TUNE", 0, {}});
+    while (s.clock.tickMs() - firstAt < 1700) (void)look();
+    ASSERT_TRUE(askedWithin(20, [&] { return s.ask(); }));
+    const qint64 secondAt = s.clock.tickMs();
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    while (s.clock.tickMs() - firstAt < 2900) (void)look();
+    const QByteArray before = rigbytes::yaesuFrequencyMode(14025000, 0x02);
+    s.port().input = before;
+    (void)look();
+    (void)look();
+    s.port().input = before;
+    (void)look();
+    EXPECT_FALSE(s.line.takeReady(out));
+    while (s.clock.tickMs() - secondAt < 2900) (void)look();
+    s.port().input = rigbytes::yaesuFrequencyMode(7030000, 0x01);
+    (void)look();
+    ASSERT_TRUE(s.line.takeReady(out));
+    EXPECT_NEAR(*out.reading.frequency, 7.03, 1e-4);
+    EXPECT_EQ(out.askedAt, secondAt);
+}
+
+// An owed reply begun behind the query in flight when Test flushes the line is the owed one's:
+// the query in flight is still owed, and the reply that comes after Test is its own, not the
+// next query's.
+TEST(RigLineScriptTest, AnOwedReplysHeadAtTestLeavesTheQueryInFlightOwed) {
+    YaesuScript s;
+    rig::LineReading out;
+    const QByteArray owed = rigbytes::yaesuFrequencyMode(14025000, 0x02);
+    // Read once 850 ms after its query: the owed reply's head, come sooner after the next
+    // query, is no answer to that one.
+    ASSERT_TRUE(s.ask());
+    for (int i = 0; i < 16; ++i) ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+    s.port().input = owed;
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    ASSERT_TRUE(askedWithin(20, [&] { return s.ask(); }));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    ASSERT_TRUE(s.ask());
+    const qint64 inFlightAt = s.clock.tickMs();
+    s.port().input = owed.first(3);
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+    s.port().input = owed.mid(3);
+    s.line.reset(true, true);
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Nothing);  // the tick that was to read
+    s.line.start(true);
+    ASSERT_TRUE(askedWithin(20, [&] { return s.ask(); }));
+    const qint64 nextAt = s.clock.tickMs();
+    s.port().input = rigbytes::yaesuFrequencyMode(7030000, 0x01);
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    EXPECT_NEAR(*out.reading.frequency, 7.03, 1e-4);
+    EXPECT_EQ(out.askedAt, inFlightAt);
+    s.port().input = rigbytes::yaesuFrequencyMode(21030000, 0x02);
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+    EXPECT_NEAR(*out.reading.frequency, 21.03, 1e-4);
+    EXPECT_EQ(out.askedAt, nextAt);
+}
+
 // The front panel, owing its frequency reply while the mode query is out.
 class PanelScript : public LineScript {
   public:
