@@ -1933,6 +1933,12 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         !e.passedCopy.isEmpty() && e.line.size() == echoOf(e) && slowest &&
         *slowest < timing_.waitMs())
         f = {FixedState::Whole, e.passedCopy, 0, 0};
+    // A reply held off the tune, with nothing else come by a prompt rig's time: the rig left the
+    // tune, and that reply was this query's. On a rig not known prompt the query is given up
+    // instead, so a reply still owed from before the tune goes to it in its turn.
+    if (ownTimeOver && !cut && f.state == FixedState::Short && !e.heldOffTune.isEmpty() &&
+        e.line.size() == echoOf(e))
+        f = {FixedState::Whole, e.heldOffTune, 0, 0};
     // A reply followed by part of a copy: read once the copy is whole; a line that fell quiet
     // on it instead held garbage.
     const bool copyStopped =
@@ -1965,6 +1971,10 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
             ledger_.current().reset();
             return LineOutcome::Dropped;
         }
+        // A reply held off the tune and nothing else in the wait: the query goes owed, so a
+        // reply still owed from before the tune is its in turn, and the tune tells nothing more.
+        // Kept, every later query held the rig's replies from after a turn of the dial too.
+        if (!e.heldOffTune.isEmpty()) ledger_.forgetTune();
         ledger_.giveUp();
         if (said) settle(now, now, grewAt);
         return LineOutcome::GivenUp;
@@ -2031,6 +2041,15 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
             e.line.truncate(echo);
             return LineOutcome::Waiting;
         }
+    }
+    if (!waitOver && !cut && e.heldOffTune.isEmpty() &&
+        ledger_.awayFromTune(e, e.asked[0], f.reply)) {
+        // Asked after a tune, and showing another frequency: the rig left the tune (the dial),
+        // or this is a reply it still owed from before the tune, the line one behind unseen.
+        // The query waits on for its own; read as its, the old state went out as the new one.
+        e.heldOffTune = f.reply;
+        e.line.truncate(echoOf(e));
+        return LineOutcome::Waiting;
     }
     const auto head = std::find_if(heads_.begin(), heads_.end(),
                                    [&](const auto& h) { return h.first == e.query; });

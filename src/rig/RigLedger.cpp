@@ -270,6 +270,14 @@ bool RigLedger::precedesTune(const LedgerEntry& owed, const Expected& question,
     return r.frequency && !r.impossible && !sameFrequency(*r.frequency, tunedToMhz_);
 }
 
+bool RigLedger::awayFromTune(const LedgerEntry& e, const Expected& question,
+                              const QByteArray& answer) const {
+    if (e.epoch < tuneEpoch_ || tunedToMhz_ <= 0 || !question.decoder) return false;
+    if (lastReadMhz_ > 0 && sameFrequency(lastReadMhz_, tunedToMhz_)) return false;
+    const CatReading r = question.decoder(answer, e.queries);
+    return r.frequency && !r.impossible && !sameFrequency(*r.frequency, tunedToMhz_);
+}
+
 void RigLedger::dropEarlierEpochs() {
     std::erase_if(owed_, [&](const LedgerEntry& e) { return e.epoch != epoch_; });
 }

@@ -90,6 +90,9 @@ struct LedgerEntry {
     // A fixed layout: a reply passed over as a copy of the last one. Where nothing else comes
     // within its wait it was this one's answer after all, from a rig quicker than it had been.
     QByteArray passedCopy;
+    // A fixed layout's query asked after a tune: a reply showing another frequency, held while
+    // its own may still come. Read only where the rig is known prompt and nothing else came.
+    QByteArray heldOffTune;
 
     // One question with a block or no shape: its reply carries no marker.
     bool fixedLayout() const;
@@ -181,10 +184,17 @@ class RigLedger {
     // the tune's, where the rig was not read there already: the rig gave it before the tune.
     bool precedesTune(const LedgerEntry& owed, const Expected& question,
                       const QByteArray& answer) const;
+    // Whether an answer to an entry asked since the last tune shows another frequency than the
+    // tune's, where the rig was not read there already: the rig left the tune, or the answer is
+    // one it still owed from before the tune.
+    bool awayFromTune(const LedgerEntry& e, const Expected& question,
+                      const QByteArray& answer) const;
     // The last frequency read (MHz), so a tune to where the rig already is tells nothing; read
     // by an exchange asked after the tune (`epoch`) elsewhere than the tune, the rig has left
     // it (the dial) or never took it, and the tune tells nothing more.
     void read(float mhz, int epoch = -1);
+    // The last tune tells nothing more of whose a reply is.
+    void forgetTune() { tunedToMhz_ = 0; }
     // Every entry from before the last command is lost.
     void dropEarlierEpochs();
 
