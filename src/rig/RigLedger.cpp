@@ -181,6 +181,28 @@ int RigLedger::expire(qint64 now, std::optional<qint64> promptMs, bool cameNow) 
     return ended;
 }
 
+int RigLedger::lostWhileClosed(qint64 closedAt, qint64 openedAt, qint64 promptMs) {
+    // Nothing more of these had come by the last look before the port closed. A prompt rig
+    // answers each in its usual time of when it could begin on it, in order, so one it was done
+    // with before the port opened again was answered while it was closed. What it may still
+    // have been at when the port opened, and all behind it, stays owed; so does one it was
+    // already late with as the port closed, which it may answer at any time up to its bound.
+    int ended = 0;
+    qint64 freeAt = 0;
+    while (!owed_.empty()) {
+        const LedgerEntry& e = owed_.front();
+        // Late already: due in full from its question, or from the last answer it took.
+        const qint64 overdueBy =
+            std::max(e.silent() ? e.askedAt : e.grewAt, freeAt) + promptMs + kLookSlackMs;
+        const qint64 doneBy = std::max(e.dueFrom, freeAt) + promptMs + kLookSlackMs;
+        if (overdueBy <= closedAt || doneBy > openedAt) break;
+        freeAt = doneBy;
+        owed_.pop_front();
+        ++ended;
+    }
+    return ended;
+}
+
 void RigLedger::busy(qint64 now) {
     for (LedgerEntry& e : owed_) e.dueFrom = std::max(e.dueFrom, now);
     if (current_) current_->dueFrom = std::max(current_->dueFrom, now);

@@ -149,6 +149,10 @@ class RigLedger {
     // The rig is at work on what it owes (bytes of no answer came): the owed entries' bounds
     // count from now.
     void busy(qint64 now);
+    // The port was closed from `closedAt` to `openedAt` on a rig whose answers are known to be
+    // seen whole within `promptMs` of when it could begin on them: the owed entries it answered
+    // meanwhile, in order, lost their answers there, and end; how many ended.
+    int lostWhileClosed(qint64 closedAt, qint64 openedAt, qint64 promptMs);
 
     // An owed entry took an answer that came at `now`: the later entries asking the same kind
     // may have lost theirs to it, and the rig begins on them, and on the entry's next question,

@@ -37,6 +37,14 @@ void RigLine::useReader(bool fixedLayout) {
 
 void RigLine::reset(bool keepPhase, bool keepCommands) {
     const bool reading = ledger_.current().has_value();
+    // Found closed, the port was closed after the last look (End Test): what the rig sent since
+    // is lost, and the first look on the open port tells for how long.
+    const bool open = port_ && port_->PortOpen();
+    if (keepPhase && !open) {
+        if (!closedAfter_) closedAfter_ = lastLookAt_;
+        closedUntil_ = clock_.tickMs();
+    }
+    if (!keepPhase) closedAfter_.reset();
     // An interface that echoes may still be sending back the query given up here: that echo is
     // no answer to what was owed before it, and taken for one it would end that exchange while
     // the rig still works on it. A marked family's reader tells an echo by its address already.
@@ -213,6 +221,11 @@ LineLook RigLine::look() {
     }
     if (commandEcho_.isEmpty()) echoDueBy_.reset();
     if (!l.came.isEmpty()) lastCameAt_ = l.now;
+    if (closedAfter_ && port_ && port_->PortOpen()) {
+        if (const auto prompt = timing_.promptSeenWithin(); prompt && timing_.paceKnown())
+            ledger_.lostWhileClosed(*closedAfter_, closedUntil_, *prompt);
+        closedAfter_.reset();
+    }
     ledger_.expire(l.now, timing_.promptSeenWithin(), !l.came.isEmpty());
     return l;
 }

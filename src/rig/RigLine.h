@@ -176,6 +176,10 @@ class RigLine {
     // still going out awaits nothing.
     bool lastWroteNoQuery_ = false;
     qint64 lastCameAt_ = 0;
+    // The last look before the port was found closed at a Test, and that Test: what the rig
+    // sent between them was lost.
+    std::optional<qint64> closedAfter_;
+    qint64 closedUntil_ = 0;
 };
 
 }  // namespace qf::rig

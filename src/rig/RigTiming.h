@@ -54,6 +54,9 @@ class RigTiming {
     // The longest any of the rig's last answers took to be seen whole, uncapped: by then each
     // of them had surely begun. None while none is known.
     std::optional<qint64> slowestSeen() const;
+    // Whether the last few answers are all known (the ring is full): only then do they show
+    // the rig's pace rather than one answer's.
+    bool paceKnown() const { return recorded_ >= static_cast<int>(recent_.size()); }
     // The quickest of the rig's last answers; none while none is known.
     std::optional<qint64> quickest() const;
     // The slowest of them; none while none is known.

@@ -201,6 +201,40 @@ TEST(RigLedgerTest, ASilentEntryOfAPromptRigLeavesTheNextItsOwnBound) {
     }
 }
 
+// The port closed (End Test) and opened again (Test): a prompt rig sent meanwhile what it owed
+// by then, in order, and those entries end; one it was late with already as the port closed,
+// or may still have been at as it opened, stays owed with everything behind it.
+TEST(RigLedgerTest, APromptRigsAnswersDueWhileThePortWasClosedWereLost) {
+    struct Row {
+        const char* what;
+        qint64 closedAt, openedAt;
+        std::vector<qint64> asked;  // silent entries, oldest first
+        size_t ended;
+    };
+    const qint64 prompt = 300;  // with a tick of slack, each is done 350 ms after it began
+    const Row rows[] = {
+        {"answered while closed", 100, 600, {50}, 1},
+        {"may still come after the port opened", 100, 350, {50}, 0},
+        {"late already as the port closed", 500, 2000, {50}, 0},
+        {"two in turn, both done while closed", 100, 800, {50, 60}, 2},
+        {"the second may still come", 100, 600, {50, 60}, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        RigLedger ledger;
+        for (const qint64 at : r.asked) {
+            LedgerEntry e;
+            e.asked.emplace_back();
+            e.askedAt = at;
+            ledger.asked(e);
+            ledger.giveUp();
+        }
+        EXPECT_EQ(ledger.lostWhileClosed(r.closedAt, r.openedAt, prompt),
+                  static_cast<int>(r.ended));
+        EXPECT_EQ(ledger.owed().size(), r.asked.size() - r.ended);
+    }
+}
+
 // A rig seen to answer an exchange's next question more than the base wait after its last
 // works through the questions one at a time: a two-question entry of which nothing came is
 // waited for the longest wait over each, unless the rig is known prompt; before that is seen,
