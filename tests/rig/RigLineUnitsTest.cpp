@@ -674,6 +674,43 @@ TEST(RigLineScriptTest, AFixedLayoutCopyIsNotReadAsItsOwnAfterALateAnswerFromBef
     EXPECT_NE(s.settle(out), RigLine::Outcome::Read);
 }
 
+// A fixed-layout reply to a query asked after a tune that shows another frequency is the dial
+// turned, or a reply the rig still owed from before the tune. A rig known prompt turned the
+// dial, and its reply is read; on one not known prompt the query goes owed, so the reply
+// behind it showing the tune is read as that query's, and the old state is never shown as new.
+TEST(RigLineScriptTest, AFixedReplyAwayFromATuneIsHeldUnlessTheRigIsKnownPrompt) {
+    for (const bool prompt : {true, false}) {
+        SCOPED_TRACE(prompt ? "a rig known prompt" : "a rig not known prompt");
+        YaesuScript s;
+        rig::LineReading out;
+        for (int i = 0; i < (prompt ? 5 : 0); ++i) {
+            ASSERT_TRUE(s.ask());
+            s.port().input = rigbytes::yaesuFrequencyMode(14025000, 0x02);
+            ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+        }
+        const QByteArray tune = QByteArray::fromHex("0070300001");
+        s.line.command({LineCommand::Kind::Frequency, tune, 0, {}, 7.03f});
+        s.clock.advance(20);
+        ASSERT_TRUE(s.port().written.endsWith(tune));
+        ASSERT_TRUE(askedWithin(40, [&] { return s.ask(); }));
+        const qint64 askedAt = s.clock.tickMs();
+        s.port().input = rigbytes::yaesuFrequencyMode(14025000, 0x02);
+        const RigLine::Outcome o = s.settle(out);
+        if (prompt) {
+            ASSERT_EQ(o, RigLine::Outcome::Read);
+            EXPECT_NEAR(*out.reading.frequency, 14.025, 1e-4);
+            EXPECT_LE(s.clock.tickMs() - askedAt, rig::RigTiming::kPromptMs + 100);
+            continue;
+        }
+        ASSERT_EQ(o, RigLine::Outcome::GivenUp);
+        ASSERT_TRUE(askedWithin(40, [&] { return s.ask(); }));
+        s.port().input = rigbytes::yaesuFrequencyMode(7030000, 0x02);
+        ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+        EXPECT_NEAR(*out.reading.frequency, 7.03, 1e-4);
+        EXPECT_EQ(out.askedAt, askedAt);
+    }
+}
+
 // Part of a fixed-layout reply, then quiet past the quiet time, is taken as cut, yet the reply
 // may only have paused. With another exchange owed behind it, the next question waits for the
 // line, up to a prompt rig's time after those bytes: asked now, it could be the third
