@@ -859,6 +859,40 @@ TEST(RigLineScriptTest, AFixedLayoutCopyWithinTheRigsCopyLagIsNoReplyOfTheExchan
     }
 }
 
+// Two owed fixed-layout replies come back to back, a look falling inside the second: the first
+// whole and the second's head are kept until the second is whole, and both are taken, so the
+// next query's reply is its own. Dropped as neither one reply nor two, both went, each exchange
+// ran out its bound while the rig had answered both, and the next reply went to the oldest.
+TEST(RigLineScriptTest, TwoOwedFixedRepliesSplitByALookAreBothTaken) {
+    YaesuScript s;
+    const QByteArray first = rigbytes::yaesuFrequencyMode(7030000, 0x02);
+    const QByteArray second = rigbytes::yaesuFrequencyMode(7040000, 0x02);
+    std::vector<rig::LineReading> read;
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask());
+    s.port().input = rigbytes::yaesuFrequencyMode(7020000, 0x02);
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    qint64 secondAt = 0;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(askedWithin(20, [&] { return s.ask(); }));
+        secondAt = s.clock.tickMs();
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    }
+    for (const QByteArray& bytes : {first + second.left(3), second.mid(3)}) {
+        s.port().input = bytes;
+        ASSERT_FALSE(s.ask());
+        while (s.line.takeReady(out) || s.line.takeEarlier(out)) read.push_back(out);
+    }
+    ASSERT_FALSE(read.empty());
+    EXPECT_EQ(read.back().askedAt, secondAt);
+    EXPECT_NEAR(*read.back().reading.frequency, 7.04, 1e-4);
+    ASSERT_TRUE(askedWithin(20, [&] { return s.ask(); }));
+    const qint64 nextAt = s.clock.tickMs();
+    s.port().input = rigbytes::yaesuFrequencyMode(7050000, 0x02);
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+    EXPECT_EQ(out.askedAt, nextAt);
+}
+
 // A slow rig read only from before a command so far: the reply an owed exchange takes, come
 // again 100 ms later, is its copy, however little else tells the rig's pace. The exchange owed
 // behind it waits on for its own reply.
