@@ -490,6 +490,12 @@ class LineScript {
         line.start(rig::AnswersByLayout(*row_));
     }
     ScriptedSerialPort& port() { return static_cast<ScriptedSerialPort&>(*port_); }
+    // The model changed on the same port, as the rig window does it.
+    void changeModel(const char* model) {
+        row_ = rig::FindRigModel(QLatin1String(model));
+        line.reset(true, true);
+        line.start(rig::AnswersByLayout(*row_));
+    }
     // A send tick: true when it asked.
     bool ask(const QByteArray& frequencyQuery, const QByteArray& modeQuery = {}) {
         clock.advance(50);
@@ -1163,6 +1169,28 @@ TEST(RigLineScriptTest, ABlockAfterAShortOneReadAsTheWaitRanOutIsNoRestOfIt) {
         }
         EXPECT_EQ(s.line.waitMs(), RigLine::kBaseWaitMs);
     }
+}
+
+// A 1000 D's 16-byte block is that rig's length: changed on the same port to the 990, whose
+// shorter block it is, the rig's block is read at once, not learnt anew as the wait ran out.
+TEST(RigLineScriptTest, ABlockLengthReadOnAOneLengthModelHoldsAcrossAModelChange) {
+    LineScript s("Yaesu 1000 D");
+    s.clock.advance(RigLine::kQuietMs);
+    const QByteArray query = QByteArray::fromHex("0000000210");
+    auto block = [](qint64 hz) {
+        return rigbytes::yaesuStatusBlock(QStringLiteral("Yaesu 990"), hz, 2, 16);
+    };
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask(query));
+    s.port().input = block(14025000);
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+    s.changeModel("Yaesu 990");
+    ASSERT_TRUE(askedWithin(20, [&] { return s.ask(query); }));
+    const qint64 askedAt = s.clock.tickMs();
+    s.port().input = block(7030000);
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+    EXPECT_NEAR(*out.reading.frequency, 7.03, 1e-4);
+    EXPECT_LT(s.clock.tickMs() - askedAt, rig::RigTiming::kPromptMs);
 }
 
 // A 990 whose ROM sends 16-byte blocks, its first block read as the wait ran out: how soon that
