@@ -1227,6 +1227,37 @@ TEST(RigLineScriptTest, OneExchangeFromBeforeACommandShownLostLeavesTheLaterOneO
     EXPECT_TRUE(read);
 }
 
+// An exchange whose later answer comes with its first one missing ends with that answer, but
+// the rig was at work on it until then: the exchange asked after it counts its bound from that
+// answer, not from its question, so a rig taking each question in its own slow time is not
+// asked a third exchange while it still owes the second.
+TEST(RigLineScriptTest, AnExchangeEndedByItsOwnLaterAnswerLeavesTheNextItsBoundFromThatAnswer) {
+    LineScript s("Kenwood");
+    rig::LineReading out;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(s.ask("FA;", "MD;"));
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    }
+    s.line.command({LineCommand::Kind::Mode, "MD2;", 0, {}});
+    s.clock.advance(20);
+    ASSERT_TRUE(s.port().written.endsWith("MD2;"));
+    while (s.clock.tickMs() < 2800) {
+        s.clock.advance(50);
+        (void)s.line.mayAsk();
+    }
+    // The first exchange's mode answer, its frequency answer lost.
+    s.port().input = FakeRig::kenwoodMode('3');
+    const qint64 cameAt = s.clock.tickMs() + 50;
+    int asked = 0;
+    while (s.clock.tickMs() < cameAt + RigLine::kLongestWaitMs) {
+        if (s.line.awaiting())
+            (void)s.receive(out);
+        else if (s.ask("FA;", "MD;"))
+            ++asked;
+    }
+    EXPECT_EQ(asked, 1);
+}
+
 // A rig seen to send answers unasked is still that rig after Test: its report of a tune, come
 // while an exchange from before the tune is owed, ends nothing, and that exchange's own late
 // answer is never read as the query's asked after the tune.
