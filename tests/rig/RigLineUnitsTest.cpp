@@ -1258,6 +1258,26 @@ TEST(RigLineScriptTest, AnExchangeEndedByItsOwnLaterAnswerLeavesTheNextItsBoundF
     EXPECT_EQ(asked, 1);
 }
 
+// An exchange whose later answer came with its first one missing, still in flight at a model
+// change, is weighed before the flush drops that answer: the rig answered past the missing one,
+// and the exchange is over. Left owed with nothing seen, it took the next exchange's first
+// answer, and that exchange waited out its bound.
+TEST(RigLineScriptTest, AnAnswerPastOneMissingSeenBeforeAFlushEndsItsExchange) {
+    LineScript s("Kenwood");
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    s.port().input = FakeRig::kenwoodMode('3');
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+    s.line.reset(true, false);
+    s.line.start(false);
+    // What the flush left in flight ends at the next tick's receive.
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Nothing);
+    ASSERT_TRUE(askedWithin(10, [&] { return s.ask("FA;", "MD;"); }));
+    s.port().input = FakeRig::kenwoodFrequency(14030000) + FakeRig::kenwoodMode('2');
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+    EXPECT_NEAR(*out.reading.frequency, 14.03, 1e-4);
+}
+
 // A rig seen to send answers unasked is still that rig after Test: its report of a tune, come
 // while an exchange from before the tune is owed, ends nothing, and that exchange's own late
 // answer is never read as the query's asked after the tune.
