@@ -700,6 +700,17 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
             // Only an answer from after the tune shows every exchange from before it lost: any
             // other shows this one lost alone, and the rig still owes what was asked after it.
             const bool beforeCommand = tuneShown && it->epoch != ledger_.epoch();
+            // Its own later answer came now and went with it: the rig was at work on it until
+            // then, and begins on what was asked after it no sooner (counted from its question,
+            // a one-question-at-a-time rig still owing the next exchange was given up on, and
+            // asked a third).
+            if (passedTo > 0) {
+                const qint64 askedAt = it->askedAt;
+                for (LedgerEntry& later : owed)
+                    if (later.askedAt > askedAt)
+                        later.dueFrom = std::max(later.dueFrom, look.now);
+                if (auto& c = ledger_.current()) c->dueFrom = std::max(c->dueFrom, look.now);
+            }
             it = owed.erase(it);
             if (beforeCommand) {
                 ledger_.dropEarlierEpochs();

@@ -61,11 +61,12 @@ void RigLine::reset(bool keepPhase, bool keepCommands) {
     ledger_.giveUp();
     // What has come and not yet been looked at goes with the flush below: the owed answers in
     // it are taken first, so an exchange whose answer was flushed is not owed on, to take the
-    // next query's answer in its place. Nothing is handed on from them.
+    // next query's answer in its place. Nothing is handed on from them. A marked family weighs
+    // what it already holds too: an answer past one missing, seen before, ends its exchange.
     if (keepPhase && port_ && port_->PortOpen()) {
         try {
             const LineLook l = look();
-            if (!l.came.isEmpty()) reader_->flushing(l);
+            if (!l.came.isEmpty() || !reader_->fixedLayout()) reader_->flushing(l);
         } catch (const Error&) {
         }
         (void)ledger_.takeAnswered();

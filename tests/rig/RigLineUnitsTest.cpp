@@ -1326,6 +1326,57 @@ TEST(RigLineScriptTest, OneExchangeFromBeforeACommandShownLostLeavesTheLaterOneO
     EXPECT_TRUE(read);
 }
 
+// An exchange whose later answer comes with its first one missing ends with that answer, but
+// the rig was at work on it until then: the exchange asked after it counts its bound from that
+// answer, not from its question, so a rig taking each question in its own slow time is not
+// asked a third exchange while it still owes the second.
+TEST(RigLineScriptTest, AnExchangeEndedByItsOwnLaterAnswerLeavesTheNextItsBoundFromThatAnswer) {
+    LineScript s("Kenwood");
+    rig::LineReading out;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(s.ask("FA;", "MD;"));
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    }
+    s.line.command({LineCommand::Kind::Mode, "MD2;", 0, {}});
+    s.clock.advance(20);
+    ASSERT_TRUE(s.port().written.endsWith("MD2;"));
+    while (s.clock.tickMs() < 2800) {
+        s.clock.advance(50);
+        (void)s.line.mayAsk();
+    }
+    // The first exchange's mode answer, its frequency answer lost.
+    s.port().input = FakeRig::kenwoodMode('3');
+    const qint64 cameAt = s.clock.tickMs() + 50;
+    int asked = 0;
+    while (s.clock.tickMs() < cameAt + RigLine::kLongestWaitMs) {
+        if (s.line.awaiting())
+            (void)s.receive(out);
+        else if (s.ask("FA;", "MD;"))
+            ++asked;
+    }
+    EXPECT_EQ(asked, 1);
+}
+
+// An exchange whose later answer came with its first one missing, still in flight at a model
+// change, is weighed before the flush drops that answer: the rig answered past the missing one,
+// and the exchange is over. Left owed with nothing seen, it took the next exchange's first
+// answer, and that exchange waited out its bound.
+TEST(RigLineScriptTest, AnAnswerPastOneMissingSeenBeforeAFlushEndsItsExchange) {
+    LineScript s("Kenwood");
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask("FA;", "MD;"));
+    s.port().input = FakeRig::kenwoodMode('3');
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+    s.line.reset(true, false);
+    s.line.start(false);
+    // What the flush left in flight ends at the next tick's receive.
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Nothing);
+    ASSERT_TRUE(askedWithin(10, [&] { return s.ask("FA;", "MD;"); }));
+    s.port().input = FakeRig::kenwoodFrequency(14030000) + FakeRig::kenwoodMode('2');
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+    EXPECT_NEAR(*out.reading.frequency, 14.03, 1e-4);
+}
+
 // A rig seen to send answers unasked is still that rig after Test: its report of a tune, come
 // while an exchange from before the tune is owed, ends nothing, and that exchange's own late
 // answer is never read as the query's asked after the tune.
