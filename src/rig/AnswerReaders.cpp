@@ -2111,7 +2111,14 @@ void FixedReader::readEnded(qint64 now, const LedgerEntry& done, ReadEnd end) {
         const int alt = altRead_;
         altRead_ = 0;
         settle(now, now, now);
-        if (end != ReadEnd::Impossible) settling_->learn = alt;
+        if (end != ReadEnd::Impossible) {
+            settling_->learn = alt;
+            // Read as the wait ran out, the block has mostly stood alone a quiet time already:
+            // nothing followed it, so the length is the rig's now. Left to the next look, a
+            // Test or a model change in between forgot it, and the rig's next block, behind a
+            // stray byte, was waited out as a short one.
+            if (now - done.grewAt >= kQuietMs) learnt_ = alt;
+        }
         return;
     }
     if (end == ReadEnd::Impossible) {

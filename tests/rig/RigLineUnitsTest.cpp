@@ -1122,6 +1122,24 @@ TEST(RigLineScriptTest, AShortBlockReadAsTheWaitRanOutShowsHowPromptTheRigIs) {
     EXPECT_LT(s.clock.tickMs() - readAt, rig::RigTiming::kPromptMs);
 }
 
+// A 990's 16-byte block read as its wait ran out, long after its last bytes: the line has
+// stood quiet on it already, so the length is the rig's at once, and a Test or a model change
+// before the next send tick keeps it, as it keeps a length learnt there.
+TEST(RigLineScriptTest, AShortBlockQuietAtTheWaitsEndIsTheRigsLengthAtOnce) {
+    for (const bool test : {true, false}) {
+        SCOPED_TRACE(test ? "Test" : "a model change");
+        LineScript s("Yaesu 990");
+        s.clock.advance(RigLine::kQuietMs);
+        rig::LineReading out;
+        ASSERT_TRUE(s.ask(QByteArray::fromHex("0000000210")));
+        s.port().input = rigbytes::yaesuStatusBlock(QStringLiteral("Yaesu 990"), 14025000, 2, 16);
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+        s.line.reset(true, test);
+        s.line.start(true);
+        EXPECT_EQ(s.line.learntLength(), 16);
+    }
+}
+
 // A rig that stops answering is told once, the longest wait and a second after the first question
 // nothing came for; any byte on the line (even one no answer claims) puts that off, and a silence
 // after it is told again.
