@@ -674,6 +674,34 @@ TEST(RigLineScriptTest, AFixedLayoutCopyIsNotReadAsItsOwnAfterALateAnswerFromBef
     EXPECT_NE(s.settle(out), RigLine::Outcome::Read);
 }
 
+// A reply to the query asked after a tune that shows another frequency is held (it may be one the
+// rig still owed from before the tune), and its copy, whole a look later or begun then and whole
+// within a copy's time more, shows that frequency again and tells nothing more: it is not read as
+// the query's own.
+TEST(RigLineScriptTest, ACopyOfAReplyHeldOffTheTuneIsNotReadAsTheQuerysOwn) {
+    for (const qint64 restAfter : {qint64{0}, qint64{250}}) {
+        SCOPED_TRACE(restAfter);
+        YaesuScript s;
+        rig::LineReading out;
+        const QByteArray tune = QByteArray::fromHex("0070300001");
+        s.line.command({LineCommand::Kind::Frequency, tune, 0, {}, 7.03f});
+        s.clock.advance(20);
+        ASSERT_TRUE(s.port().written.endsWith(tune));
+        ASSERT_TRUE(askedWithin(40, [&] { return s.ask(); }));
+        const QByteArray before = rigbytes::yaesuFrequencyMode(14025000, 0x02);
+        s.port().input = before;
+        ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+        s.port().input = before.left(restAfter > 0 ? 2 : before.size());
+        RigLine::Outcome o = s.receive(out);
+        if (o == RigLine::Outcome::Waiting) {
+            s.clock.advance(restAfter);
+            s.port().input += before.mid(restAfter > 0 ? 2 : before.size());
+            o = s.settle(out);
+        }
+        EXPECT_NE(o, RigLine::Outcome::Read);
+    }
+}
+
 // Part of a fixed-layout reply, then quiet past the quiet time, is taken as cut, yet the reply
 // may only have paused. With another exchange owed behind it, the next question waits for the
 // line, up to a prompt rig's time after those bytes: asked now, it could be the third
