@@ -1928,6 +1928,21 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
     }
     if (passRest(now, e, waitOver))
         return ledger_.current() ? LineOutcome::Waiting : LineOutcome::Dropped;
+    if (!e.heldOffTune.isEmpty()) {
+        // The reply held off the tune, again within a copy's time of it (or begun within it and
+        // whole by as long again, a long block on a slow line): the rig's copy, which shows
+        // the same frequency and tells nothing more. Read as the query's own, a slow rig's late
+        // reply from before the tune went out as the new state after all.
+        const qsizetype echo = echoOf(e);
+        if (e.heldCopyFrom == 0 && e.line.size() > echo) e.heldCopyFrom = now;
+        const bool copyTime =
+            now - e.heldOffTuneAt <= kCopyMs ||
+            (e.heldCopyFrom - e.heldOffTuneAt <= kCopyMs && now - e.heldOffTuneAt <= 2 * kCopyMs);
+        if (copyTime && e.line.mid(echo).startsWith(e.heldOffTune)) {
+            e.line.remove(echo, e.heldOffTune.size());
+            e.heldCopyFrom = 0;
+        }
+    }
     Found f = find(e);
     // Its reply went to an earlier question, shown by a prompt rig's silence: it ends now.
     const bool cut = RigLedger::settled(e, now, timing_.promptSeenWithin());
@@ -2059,6 +2074,7 @@ LineOutcome FixedReader::receive(const LineLook& look, std::vector<QByteArray>& 
         // or this is a reply it still owed from before the tune, the line one behind unseen.
         // The query waits on for its own; read as its, the old state went out as the new one.
         e.heldOffTune = f.reply;
+        e.heldOffTuneAt = now;
         e.line.truncate(echoOf(e));
         return LineOutcome::Waiting;
     }
@@ -2122,7 +2138,14 @@ void FixedReader::readEnded(qint64 now, const LedgerEntry& done, ReadEnd end) {
         const int alt = altRead_;
         altRead_ = 0;
         settle(now, now, now);
-        if (end != ReadEnd::Impossible) settling_->learn = alt;
+        if (end != ReadEnd::Impossible) {
+            settling_->learn = alt;
+            // Read as the wait ran out, the block has mostly stood alone a quiet time already:
+            // nothing followed it, so the length is the rig's now. Left to the next look, a
+            // Test or a model change in between forgot it, and the rig's next block, behind a
+            // stray byte, was waited out as a short one.
+            if (now - done.grewAt >= kQuietMs) learnt_ = alt;
+        }
         return;
     }
     if (end == ReadEnd::Impossible) {

@@ -93,6 +93,8 @@ struct LedgerEntry {
     // A fixed layout's query asked after a tune: a reply showing another frequency, held while
     // its own may still come. Read only where the rig is known prompt and nothing else came.
     QByteArray heldOffTune;
+    qint64 heldOffTuneAt = 0;
+    qint64 heldCopyFrom = 0;  // the look that first brought bytes after it
 
     // One question with a block or no shape: its reply carries no marker.
     bool fixedLayout() const;

@@ -717,6 +717,34 @@ TEST(RigLineScriptTest, AFixedReplyAwayFromATuneIsHeldUnlessTheRigIsKnownPrompt)
     }
 }
 
+// A reply to the query asked after a tune that shows another frequency is held (it may be one the
+// rig still owed from before the tune), and its copy, whole a look later or begun then and whole
+// within a copy's time more, shows that frequency again and tells nothing more: it is not read as
+// the query's own.
+TEST(RigLineScriptTest, ACopyOfAReplyHeldOffTheTuneIsNotReadAsTheQuerysOwn) {
+    for (const qint64 restAfter : {qint64{0}, qint64{250}}) {
+        SCOPED_TRACE(restAfter);
+        YaesuScript s;
+        rig::LineReading out;
+        const QByteArray tune = QByteArray::fromHex("0070300001");
+        s.line.command({LineCommand::Kind::Frequency, tune, 0, {}, 7.03f});
+        s.clock.advance(20);
+        ASSERT_TRUE(s.port().written.endsWith(tune));
+        ASSERT_TRUE(askedWithin(40, [&] { return s.ask(); }));
+        const QByteArray before = rigbytes::yaesuFrequencyMode(14025000, 0x02);
+        s.port().input = before;
+        ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+        s.port().input = before.left(restAfter > 0 ? 2 : before.size());
+        RigLine::Outcome o = s.receive(out);
+        if (o == RigLine::Outcome::Waiting) {
+            s.clock.advance(restAfter);
+            s.port().input += before.mid(restAfter > 0 ? 2 : before.size());
+            o = s.settle(out);
+        }
+        EXPECT_NE(o, RigLine::Outcome::Read);
+    }
+}
+
 // Part of a fixed-layout reply, then quiet past the quiet time, is taken as cut, yet the reply
 // may only have paused. With another exchange owed behind it, the next question waits for the
 // line, up to a prompt rig's time after those bytes: asked now, it could be the third
@@ -1219,6 +1247,24 @@ TEST(RigLineScriptTest, AShortBlockReadAsTheWaitRanOutShowsHowPromptTheRigIs) {
         return false;
     }));
     EXPECT_LT(s.clock.tickMs() - readAt, rig::RigTiming::kPromptMs);
+}
+
+// A 990's 16-byte block read as its wait ran out, long after its last bytes: the line has
+// stood quiet on it already, so the length is the rig's at once, and a Test or a model change
+// before the next send tick keeps it, as it keeps a length learnt there.
+TEST(RigLineScriptTest, AShortBlockQuietAtTheWaitsEndIsTheRigsLengthAtOnce) {
+    for (const bool test : {true, false}) {
+        SCOPED_TRACE(test ? "Test" : "a model change");
+        LineScript s("Yaesu 990");
+        s.clock.advance(RigLine::kQuietMs);
+        rig::LineReading out;
+        ASSERT_TRUE(s.ask(QByteArray::fromHex("0000000210")));
+        s.port().input = rigbytes::yaesuStatusBlock(QStringLiteral("Yaesu 990"), 14025000, 2, 16);
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+        s.line.reset(true, test);
+        s.line.start(true);
+        EXPECT_EQ(s.line.learntLength(), 16);
+    }
 }
 
 // A rig that stops answering is told once, the longest wait and a second after the first question
