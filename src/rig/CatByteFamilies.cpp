@@ -111,8 +111,10 @@ CatReading statusBlock(const QByteArray& reply, int first, int last, double unit
     // A mode digit table A does not hold, or no frequency at all, is no status block. Nor is a
     // frequency above 30 MHz on the table-A rigs, which tune HF alone: a block shifted by a stray
     // byte or garbage carries its 55 filler into the field and reads above 50 MHz.
+    // The 920 tunes 6 m too, and nothing above it: a shifted block of its reads far beyond.
     const bool aboveHf = static_cast<double>(field) > 30.0 * unitsPerMHz;
-    r.impossible = field == 0 || (!table920 && ((m && *m > 7) || aboveHf));
+    const bool above6m = static_cast<double>(field) > 60.0 * unitsPerMHz;
+    r.impossible = field == 0 || (table920 ? above6m : ((m && *m > 7) || aboveHf));
     return r;
 }
 

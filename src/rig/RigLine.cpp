@@ -412,10 +412,14 @@ RigLine::Outcome RigLine::receive(LineReading& out) {
                 // a long block or status line on a slow line is whole long after a prompt rig
                 // began it.
                 std::optional<qint64> began;
-                if (done.firstAt > 0) began = std::max<qint64>(0, done.firstAfter - done.askedAt);
+                std::optional<qint64> seenBegun;
+                if (done.firstAt > 0) {
+                    began = std::max<qint64>(0, done.firstAfter - done.askedAt);
+                    seenBegun = std::max<qint64>(0, done.firstAt - done.askedAt);
+                }
                 if (reader_->answeredClean())
                     timing_.answered(std::max<qint64>(0, after - done.askedAt),
-                                     seen - done.askedAt, began);
+                                     seen - done.askedAt, began, seenBegun);
                 reader_->readEnded(l.now, done, ReadEnd::Read);
                 ready_ = std::move(r);
                 earlier_ = std::move(older);

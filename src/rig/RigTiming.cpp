@@ -11,11 +11,12 @@ qint64 withRoom(qint64 latency) {
 }
 }  // namespace
 
-void RigTiming::record(qint64 latency, qint64 seenBy, qint64 began) {
+void RigTiming::record(qint64 latency, qint64 seenBy, qint64 began, qint64 seenBegun) {
     const auto at = static_cast<size_t>(recorded_ % static_cast<int>(recent_.size()));
     recent_[at] = latency;
     began_[at] = std::min(latency, began);
     seen_[at] = std::max(latency, seenBy);
+    seenBegun_[at] = std::min(seen_[at], seenBegun);
     ++recorded_;
 }
 
@@ -30,7 +31,11 @@ std::optional<qint64> RigTiming::promptSeenWithin() const {
     const auto prompt = promptWithin();
     if (!prompt) return std::nullopt;
     const int n = known();
-    return std::min(*std::max_element(seen_.begin(), seen_.begin() + n), *prompt + kTickMs);
+    // Only the first bytes of the answer owed behind need show, so each answer counts to the
+    // look that first found it begun: one that paused inside itself was whole only after the
+    // pause, and counted to then, a lost answer after it held the poll for the pause as well.
+    return std::min(*std::max_element(seenBegun_.begin(), seenBegun_.begin() + n),
+                    *prompt + kTickMs);
 }
 
 std::optional<qint64> RigTiming::slowestSeen() const {
@@ -52,8 +57,9 @@ std::optional<qint64> RigTiming::slowest() const {
 }
 
 void RigTiming::answered(qint64 latency, std::optional<qint64> seenBy,
-                         std::optional<qint64> began) {
-    record(latency, seenBy.value_or(latency), began.value_or(latency));
+                         std::optional<qint64> began, std::optional<qint64> seenBegun) {
+    const qint64 seen = seenBy.value_or(latency);
+    record(latency, seen, began.value_or(latency), seenBegun.value_or(seen));
     // A rig that answers promptly again brings its wait back down, a quarter of the way at a
     // time, so one prompt answer among late ones does not cost the next late one.
     const qint64 target = std::clamp(withRoom(latency), kBaseWaitMs, kLongestWaitMs);
@@ -71,7 +77,7 @@ void RigTiming::mayTake(qint64 latency) {
 }
 
 void RigTiming::answeredLate(qint64 latency) {
-    record(latency, latency, latency);
+    record(latency, latency, latency, latency);
     mayTake(latency);
 }
 

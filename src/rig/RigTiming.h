@@ -28,8 +28,10 @@ class RigTiming {
     // An answer read as its own query's, `latency` after it was asked: it came after the line's
     // look at that time, and was seen whole at the look `seenBy` after it was asked. `began`:
     // its first bytes came after the look at that time, where that is known.
+    // `seenBegun`: the look that first found its bytes, where that came before it was whole.
     void answered(qint64 latency, std::optional<qint64> seenBy = std::nullopt,
-                  std::optional<qint64> began = std::nullopt);
+                  std::optional<qint64> began = std::nullopt,
+                  std::optional<qint64> seenBegun = std::nullopt);
     // An answer taken as that of a query given up on, `latency` after that query was asked: the
     // rig answers, only later than it was waited for, and is waited for that long from now on.
     void answeredLate(qint64 latency);
@@ -46,8 +48,9 @@ class RigTiming {
     // answer after it (a late one, or a slow turn) makes it slow until it is out of the last
     // few.
     std::optional<qint64> promptWithin() const;
-    // For a prompt rig, the longest its last answers took to be seen whole: by then after an
-    // answer, a prompt rig's answer to what waited behind it is in. Never more than a tick past
+    // For a prompt rig, the longest its last answers took to be seen whole (begun, for one that
+    // paused inside itself): by then after an answer, a prompt rig's answer to what waited
+    // behind it has begun. Never more than a tick past
     // the time its answers began to come: at a slow poll the looks are far apart, and only the
     // first byte of that answer need show. None where not prompt.
     std::optional<qint64> promptSeenWithin() const;
@@ -88,7 +91,7 @@ class RigTiming {
   private:
     // How many of the last answers tell whether the rig is prompt.
     static constexpr int kKnownAfter = 1;
-    void record(qint64 latency, qint64 seenBy, qint64 began);
+    void record(qint64 latency, qint64 seenBy, qint64 began, qint64 seenBegun);
     // How many of the rings' entries hold answers.
     int known() const { return std::min<int>(recorded_, static_cast<int>(recent_.size())); }
 
@@ -100,6 +103,9 @@ class RigTiming {
     std::array<qint64, 4> recent_{};
     std::array<qint64, 4> seen_{};   // when each was seen whole, the same ring
     std::array<qint64, 4> began_{};  // when each began to come, the same ring
+    // When a look first found each begun: a reply that paused inside itself was seen begun long
+    // before it was whole. The same ring.
+    std::array<qint64, 4> seenBegun_{};
     int recorded_ = 0;
     qint64 beforeCommandMs_ = 0;
     int beforeCommandAt_ = 0;

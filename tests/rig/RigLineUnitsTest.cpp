@@ -302,6 +302,10 @@ TEST(RigLedgerTest, AShadowedEntryOfAPromptRigEndsOnceItsOwnAnswerWouldHaveBeenS
     EXPECT_TRUE(RigLedger::settled(two, due, t.promptSeenWithin()));
     two.grewAt = 3150;  // its answer began coming since
     EXPECT_FALSE(RigLedger::settled(two, due, t.promptSeenWithin()));
+    // One that paused inside itself counts to the look that first found it begun, not the one
+    // that found it whole: only the first bytes of the answer owed behind need show.
+    t.answered(700, 750, 50, 100);
+    EXPECT_EQ(t.promptSeenWithin(), 350);
     t.answeredLate(1500);
     EXPECT_FALSE(t.promptSeenWithin().has_value());
 }

@@ -413,7 +413,8 @@ TEST_F(RigPollLineTest, SilenceGarbageAndSecondAnswersNeitherStopThePollNorShowA
         {"always too late", "Yaesu", false, 0, {}, -1, "7.03000", 20},
         {"always too late", "Kenwood 2", false, 0, {}, -1, "7.03000", 20},
         // Values no rig sends: a mode digit of table A above 7, a frequency of all zeros or, on
-        // an HF-only status block, above 30 MHz (its filler shifted into the field), a 757 mode
+        // an HF-only status block, above 30 MHz (its filler shifted into the field), and on the
+        // 920's, which tunes 6 m too, above 60 MHz, a 757 mode
         // code above 5. Nothing is read, and the line has to fall quiet before the next
         // query.
         {"an impossible mode digit", "Yaesu 990", false, 3,
@@ -422,6 +423,8 @@ TEST_F(RigPollLineTest, SilenceGarbageAndSecondAnswersNeitherStopThePollNorShowA
          rb::yaesuStatusBlock(QStringLiteral("Yaesu 990"), 0, 2), -1, "7.03000"},
         {"a frequency of 55.76 MHz", "Yaesu 1000", false, 3,
          rb::yaesuStatusBlock(QStringLiteral("Yaesu 1000"), 55760310, 2), -1, "7.03000"},
+        {"a frequency of 1431.66 MHz", "Yaesu 920", false, 3,
+         rb::yaesuStatusBlock(QStringLiteral("Yaesu 920"), 1431660000, 1), -1, "7.03000"},
         {"a mode code above 5", "Yaesu 757 GX II", false, 3, rb::yaesu757Block(14025000, 0x06), -1,
          "7.03000"},
     };
