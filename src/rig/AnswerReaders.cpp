@@ -398,6 +398,7 @@ void MarkedReader::dropBegun(bool queryGoingOut) {
     // paused does; ended at the flush, the gate asked beside the next owed exchange while the
     // rig still sent this one, and it had three to answer. A CI-V frame so flushed keeps the
     // bytes it had, which its rest completes.
+    std::optional<qint64> flushedFrom;  // the oldest exchange an answer of was flushed
     std::erase_if(ledger_.owed(), [&](LedgerEntry& e) {
         bool restToCome = false;
         for (size_t i = 0; i < e.asked.size(); ++i) {
@@ -410,6 +411,7 @@ void MarkedReader::dropBegun(bool queryGoingOut) {
             // The rig begins on the exchange's next question only once that answer is out: its
             // bound counts from here, as from any answer it took.
             e.dueFrom = std::max(e.dueFrom, lastCameAt_);
+            if (!flushedFrom || e.askedAt < *flushedFrom) flushedFrom = e.askedAt;
             const bool last = i + 1 == e.asked.size() && AnswerBegun(a.pattern, pending_) == *at;
             const ReplyKind kind = a.pattern.shape.kind;
             if (last && kind == ReplyKind::Marked && a.pattern.shape.body) {
@@ -426,6 +428,12 @@ void MarkedReader::dropBegun(bool queryGoingOut) {
         e.begun = -1;
         return e.complete() && !restToCome && e.cutHead.isEmpty();
     });
+    // So does what was asked after it: the rig answers in order, and nothing of a later exchange
+    // comes before that answer. Counted from its question, a slow rig still at the earlier
+    // exchange's next answer had the later one ended unbegun, and the gate asked a third.
+    if (flushedFrom)
+        for (LedgerEntry& later : ledger_.owed())
+            if (later.askedAt > *flushedFrom) later.dueFrom = std::max(later.dueFrom, lastCameAt_);
     pending_.clear();
 }
 

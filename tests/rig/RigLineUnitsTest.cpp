@@ -1915,7 +1915,8 @@ TEST(RigLineScriptTest, AFixedBlocksRestAfterTestsFlushIsNoHeadOfTheOwedOneBehin
 
 // An answer Test's flush took is one its exchange took: a rig answering one question at a time
 // begins on the exchange's next only then, so the exchange stays owed from there, and with
-// another owed behind it nothing is asked past the bound counted from its question.
+// another owed behind it nothing is asked past the bound counted from its question. The one
+// behind comes after that answer too, so its bound counts from the flush as well.
 TEST(RigLineScriptTest, AnAnswerFlushedAtTestCountsAnExchangesBoundFromIt) {
     LineScript s("Ten Tec Orion");
     rig::LineReading out;
@@ -1929,7 +1930,8 @@ TEST(RigLineScriptTest, AnAnswerFlushedAtTestCountsAnExchangesBoundFromIt) {
     s.line.reset(true, true);
     s.line.start(false);
     s.port().input = "025000\r";
-    while (s.clock.tickMs() < askedAt + RigLine::kLongestWaitMs + 1000)
+    const qint64 flushedAt = askedAt + 2400;
+    while (s.clock.tickMs() < flushedAt + RigLine::kLongestWaitMs)
         ASSERT_FALSE(s.ask("?AF\r", "?RMM\r")) << s.clock.tickMs() - askedAt << " ms";
 }
 
