@@ -847,11 +847,26 @@ bool MarkedReader::cutByLater(const LedgerEntry& e, const Expected& a) const {
         const auto g = FindAnswer(b->pattern, pending_);
         if (!g) continue;
         // Its marker and part of its body, then the next answer: the rig never interleaves
-        // two answers, so this one stopped there.
-        const auto at = AnswerBegun(p, QByteArrayView(pending_).first(g->at));
-        return at && *at + p.marker.size() < g->at;
+        // two answers, so this one stopped there. So where it came damaged and ended, on a rig
+        // never seen to send anything unasked: waited out, it held the poll for the whole wait.
+        const QByteArrayView ahead = QByteArrayView(pending_).first(g->at);
+        const auto at = AnswerBegun(p, ahead);
+        return (at && *at + p.marker.size() < g->at) || damagedEnd(p, ahead).has_value();
     }
     return false;
+}
+
+std::optional<qsizetype> MarkedReader::damagedEnd(const AnswerPattern& p,
+                                                  QByteArrayView line) const {
+    if (sendsSurplus_ || p.shape.kind != ReplyKind::Marked || !p.shape.body ||
+        p.marker.size() < 3 || FindAnswer(p, line))
+        return std::nullopt;
+    const QByteArrayView head = QByteArrayView(p.marker).first(p.marker.size() - 1);
+    const qsizetype h = line.indexOf(head);
+    if (h < 0) return std::nullopt;
+    const qsizetype t = line.indexOf(QByteArrayView(p.shape.body).back(), h + head.size());
+    if (t < 0) return std::nullopt;
+    return t + 1;
 }
 
 LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>& answers) {
@@ -886,6 +901,16 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
             e.spoiled = true;
             continue;
         }
+        // Its last answer come damaged, and the line quiet since: the rig has answered all it
+        // was asked, and the exchange reads nothing. Waited out, the next exchange's answer went
+        // to this one, and the next was held as shadowed.
+        if (!f && &a == &e.asked.back() && look.now - lastCameAt_ >= kQuietMs)
+            if (const auto end = damagedEnd(a.pattern, pending_)) {
+                erasePending(0, *end);
+                a.answer = QByteArray();
+                e.spoiled = true;
+                continue;
+            }
         if (!f) {
             // Its first answer begun at the line's end: when the rig began it, not when a slow
             // line let it be whole, tells how prompt the rig is.
