@@ -398,6 +398,7 @@ void MarkedReader::dropBegun(bool queryGoingOut) {
     // paused does; ended at the flush, the gate asked beside the next owed exchange while the
     // rig still sent this one, and it had three to answer. A CI-V frame so flushed keeps the
     // bytes it had, which its rest completes.
+    std::optional<qint64> flushedFrom;  // the oldest exchange an answer of was flushed
     std::erase_if(ledger_.owed(), [&](LedgerEntry& e) {
         bool restToCome = false;
         for (size_t i = 0; i < e.asked.size(); ++i) {
@@ -410,6 +411,7 @@ void MarkedReader::dropBegun(bool queryGoingOut) {
             // The rig begins on the exchange's next question only once that answer is out: its
             // bound counts from here, as from any answer it took.
             e.dueFrom = std::max(e.dueFrom, lastCameAt_);
+            if (!flushedFrom || e.askedAt < *flushedFrom) flushedFrom = e.askedAt;
             const bool last = i + 1 == e.asked.size() && AnswerBegun(a.pattern, pending_) == *at;
             const ReplyKind kind = a.pattern.shape.kind;
             if (last && kind == ReplyKind::Marked && a.pattern.shape.body) {
@@ -426,6 +428,12 @@ void MarkedReader::dropBegun(bool queryGoingOut) {
         e.begun = -1;
         return e.complete() && !restToCome && e.cutHead.isEmpty();
     });
+    // So does what was asked after it: the rig answers in order, and nothing of a later exchange
+    // comes before that answer. Counted from its question, a slow rig still at the earlier
+    // exchange's next answer had the later one ended unbegun, and the gate asked a third.
+    if (flushedFrom)
+        for (LedgerEntry& later : ledger_.owed())
+            if (later.askedAt > *flushedFrom) later.dueFrom = std::max(later.dueFrom, lastCameAt_);
     pending_.clear();
 }
 
@@ -850,11 +858,26 @@ bool MarkedReader::cutByLater(const LedgerEntry& e, const Expected& a) const {
         const auto g = FindAnswer(b->pattern, pending_);
         if (!g) continue;
         // Its marker and part of its body, then the next answer: the rig never interleaves
-        // two answers, so this one stopped there.
-        const auto at = AnswerBegun(p, QByteArrayView(pending_).first(g->at));
-        return at && *at + p.marker.size() < g->at;
+        // two answers, so this one stopped there. So where it came damaged and ended, on a rig
+        // never seen to send anything unasked: waited out, it held the poll for the whole wait.
+        const QByteArrayView ahead = QByteArrayView(pending_).first(g->at);
+        const auto at = AnswerBegun(p, ahead);
+        return (at && *at + p.marker.size() < g->at) || damagedEnd(p, ahead).has_value();
     }
     return false;
+}
+
+std::optional<qsizetype> MarkedReader::damagedEnd(const AnswerPattern& p,
+                                                  QByteArrayView line) const {
+    if (sendsSurplus_ || p.shape.kind != ReplyKind::Marked || !p.shape.body ||
+        p.marker.size() < 3 || FindAnswer(p, line))
+        return std::nullopt;
+    const QByteArrayView head = QByteArrayView(p.marker).first(p.marker.size() - 1);
+    const qsizetype h = line.indexOf(head);
+    if (h < 0) return std::nullopt;
+    const qsizetype t = line.indexOf(QByteArrayView(p.shape.body).back(), h + head.size());
+    if (t < 0) return std::nullopt;
+    return t + 1;
 }
 
 LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>& answers) {
@@ -889,6 +912,16 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
             e.spoiled = true;
             continue;
         }
+        // Its last answer come damaged, and the line quiet since: the rig has answered all it
+        // was asked, and the exchange reads nothing. Waited out, the next exchange's answer went
+        // to this one, and the next was held as shadowed.
+        if (!f && &a == &e.asked.back() && look.now - lastCameAt_ >= kQuietMs)
+            if (const auto end = damagedEnd(a.pattern, pending_)) {
+                erasePending(0, *end);
+                a.answer = QByteArray();
+                e.spoiled = true;
+                continue;
+            }
         if (!f) {
             // Its first answer begun at the line's end: when the rig began it, not when a slow
             // line let it be whole, tells how prompt the rig is.

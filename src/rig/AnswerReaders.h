@@ -137,6 +137,9 @@ class MarkedReader final : public AnswerReader {
     // Whether the current exchange's answer `a`, missing, stands begun and broken off by the
     // answer to one of its later questions: it was cut where the rig went on to that one.
     bool cutByLater(const LedgerEntry& e, const Expected& a) const;
+    // Where `line` holds a text answer of the pattern damaged inside (its marker, or all of it
+    // but its last byte, and then its terminator, with no whole answer there): the end of it.
+    std::optional<qsizetype> damagedEnd(const AnswerPattern& p, QByteArrayView line) const;
     // Whether an entry asked after `e` still waits for an answer of this kind.
     bool laterAsks(const LedgerEntry& e, const AnswerPattern& kind,
                    const LedgerEntry* current) const;

@@ -1617,6 +1617,31 @@ TEST(RigLineScriptTest, AnAnswerBrokenOffByTheNextEndsTheExchangeAtOnce) {
     }
 }
 
+// A text answer damaged inside (a byte of its marker garbled) and ended by its terminator was
+// the rig's answer all the same, on a rig never seen to send anything unasked: once the rig has
+// gone on (the next answer, or a quiet line after the last) the exchange reads nothing and ends,
+// rather than holding the poll for the wait and leaving the next exchange's answer to it.
+TEST(RigLineScriptTest, ADamagedTextAnswerEndsTheExchangeOnceTheRigHasGoneOn) {
+    struct Row {
+        const char* what;
+        QByteArray line;
+    };
+    const Row rows[] = {
+        {"the first answer damaged, then the next", QByteArray("@A\x06" "14025000\r@RMM3\r")},
+        {"the last answer damaged, then quiet", QByteArray("@AF14025000\r@RM\r3\r")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        LineScript s("Ten Tec Orion");
+        rig::LineReading out;
+        ASSERT_TRUE(s.ask("?AF\r", "?RMM\r"));
+        const qint64 askedAt = s.clock.tickMs();
+        s.port().input = row.line;
+        EXPECT_EQ(s.settle(out), RigLine::Outcome::Dropped);
+        EXPECT_LT(s.clock.tickMs() - askedAt, 500);
+    }
+}
+
 // Around a command: a reading taken while a command waits is never handed on (the rig is about
 // to leave it), and a report the rig sent before it took the command, come a tick after it, is
 // dropped with the 200 ms after a command; the next query reads the new frequency.
@@ -2115,7 +2140,8 @@ TEST(RigLineScriptTest, AFixedBlocksRestAfterTestsFlushIsNoHeadOfTheOwedOneBehin
 
 // An answer Test's flush took is one its exchange took: a rig answering one question at a time
 // begins on the exchange's next only then, so the exchange stays owed from there, and with
-// another owed behind it nothing is asked past the bound counted from its question.
+// another owed behind it nothing is asked past the bound counted from its question. The one
+// behind comes after that answer too, so its bound counts from the flush as well.
 TEST(RigLineScriptTest, AnAnswerFlushedAtTestCountsAnExchangesBoundFromIt) {
     LineScript s("Ten Tec Orion");
     rig::LineReading out;
@@ -2129,7 +2155,8 @@ TEST(RigLineScriptTest, AnAnswerFlushedAtTestCountsAnExchangesBoundFromIt) {
     s.line.reset(true, true);
     s.line.start(false);
     s.port().input = "025000\r";
-    while (s.clock.tickMs() < askedAt + RigLine::kLongestWaitMs + 1000)
+    const qint64 flushedAt = askedAt + 2400;
+    while (s.clock.tickMs() < flushedAt + RigLine::kLongestWaitMs)
         ASSERT_FALSE(s.ask("?AF\r", "?RMM\r")) << s.clock.tickMs() - askedAt << " ms";
 }
 
