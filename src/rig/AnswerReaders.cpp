@@ -676,7 +676,22 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
                 // exchange's own late answer went to the question asked after the tune.
                 const bool textMaySend =
                     sendsSurplus_ || sentUnasked_ || !reportedKinds_.empty();
-                if (a.pattern.shape.kind != ReplyKind::Marked || !textMaySend)
+                // Nothing asked since the tune waits for its kind: a text rig sent it unasked,
+                // its report of the tune, and the owed question is still to be answered. Taken
+                // as the end of what was asked before, a slow rig's late answer to it came with
+                // a question asked beside it, and the gate asked a third.
+                auto waitsSinceTune = [&](const LedgerEntry& x) {
+                    return ledger_.askedSinceTune(x) &&
+                           std::any_of(x.asked.begin(), x.asked.end(), [&](const Expected& q) {
+                               return !q.answer && samePattern(q.pattern, a.pattern);
+                           });
+                };
+                const bool unasked =
+                    a.pattern.shape.kind == ReplyKind::Marked &&
+                    !(current && waitsSinceTune(*current)) &&
+                    std::none_of(owed.begin(), owed.end(), waitsSinceTune);
+                if (unasked && !textMaySend) noteUnasked(a.pattern, answer);
+                else if (a.pattern.shape.kind != ReplyKind::Marked || !textMaySend)
                     lost = tuneShown = true;
                 all = false;
                 break;

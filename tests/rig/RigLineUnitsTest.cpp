@@ -1266,6 +1266,32 @@ TEST(RigLineScriptTest, AReportOfATuneAfterTestEndsNoExchangeFromBeforeIt) {
     EXPECT_TRUE(lateSent);
 }
 
+// An answer showing a tune's frequency where nothing asked its kind since the tune was sent
+// unasked, the rig's report of the tune: the exchange from before the tune is still owed, and
+// nothing is asked beside it and the one asked after the tune until the late answers come.
+TEST(RigLineScriptTest, AReportOfATuneNothingAskedForEndsNoExchangeFromBeforeIt) {
+    LineScript s("Yaesu FTdx9000");
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask("FA;"));
+    s.port().input = FakeRig::ftdx9000Frequency(14025000);
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+    ASSERT_TRUE(s.askMode("MD0;"));
+    s.port().input = FakeRig::ftdx9000Mode('3');
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+    ASSERT_TRUE(askedWithin(10, [&] { return s.ask("FA;"); }));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    s.line.command({LineCommand::Kind::Frequency, "FA07030000;", 0, {}, 7.03f});
+    s.clock.advance(20);
+    ASSERT_TRUE(s.port().written.endsWith("FA07030000;"));
+    ASSERT_TRUE(askedWithin(10, [&] { return s.askMode("MD0;"); }));
+    s.port().input = FakeRig::ftdx9000Frequency(7030000);
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    EXPECT_FALSE(askedWithin(10, [&] { return s.ask("FA;"); }));
+    // The rig's late answers, to the question before the tune and the one after it.
+    s.port().input = FakeRig::ftdx9000Frequency(14025000) + FakeRig::ftdx9000Mode('3');
+    EXPECT_TRUE(askedWithin(10, [&] { return s.ask("FA;"); }));
+}
+
 // A mode command written after a tune leaves the tune's frequency as the rig's: an answer
 // showing it still shows an exchange asked before the tune lost, so the exchange asked after
 // both commands reads it as its own at once.
