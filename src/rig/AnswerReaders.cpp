@@ -114,7 +114,8 @@ void MarkedReader::keepOnlyBegun() {
     }
     // An answer of a kind asked begun at the line's end goes too: nothing waits for it, and
     // once whole it shows the rig sent it unasked (its rest comes at a later look).
-    if (!pending_.isEmpty()) unaskedHead_.clear();
+    if (!pending_.isEmpty() && !headJoined_) unaskedHead_.clear();
+    headJoined_ = false;
     if (from == pending_.size() && from > 0)
         for (const AnswerPattern& k : askedKinds_)
             if (const auto at = AnswerBegun(k, pending_)) {
@@ -221,6 +222,15 @@ void MarkedReader::joinUnaskedHead(const QByteArray& came) {
         noteUnasked(k, QByteArrayView(joined).first(f->length));
         return;
     }
+    // Still short of its end: a report that straddles more than two looks is a report all the
+    // same (missed, a rig whose first report of a tune came over three looks was never known to
+    // report, and the next report read as an answer left its own late behind a third question).
+    for (const AnswerPattern& k : askedKinds_)
+        if (AnswerBegun(k, joined) == 0) {
+            unaskedHead_ = joined;
+            headJoined_ = true;
+            return;
+        }
 }
 
 void MarkedReader::settleMayOwe(qint64 now, const LedgerEntry* current) {
