@@ -114,7 +114,8 @@ void MarkedReader::keepOnlyBegun() {
     }
     // An answer of a kind asked begun at the line's end goes too: nothing waits for it, and
     // once whole it shows the rig sent it unasked (its rest comes at a later look).
-    if (!pending_.isEmpty()) unaskedHead_.clear();
+    if (!pending_.isEmpty() && !headJoined_) unaskedHead_.clear();
+    headJoined_ = false;
     if (from == pending_.size() && from > 0)
         for (const AnswerPattern& k : askedKinds_)
             if (const auto at = AnswerBegun(k, pending_)) {
@@ -221,6 +222,15 @@ void MarkedReader::joinUnaskedHead(const QByteArray& came) {
         noteUnasked(k, QByteArrayView(joined).first(f->length));
         return;
     }
+    // Still short of its end: a report that straddles more than two looks is a report all the
+    // same (missed, a rig whose first report of a tune came over three looks was never known to
+    // report, and the next report read as an answer left its own late behind a third question).
+    for (const AnswerPattern& k : askedKinds_)
+        if (AnswerBegun(k, joined) == 0) {
+            unaskedHead_ = joined;
+            headJoined_ = true;
+            return;
+        }
 }
 
 void MarkedReader::settleMayOwe(qint64 now, const LedgerEntry* current) {
@@ -684,7 +694,22 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
                 // exchange's own late answer went to the question asked after the tune.
                 const bool textMaySend =
                     sendsSurplus_ || sentUnasked_ || !reportedKinds_.empty();
-                if (a.pattern.shape.kind != ReplyKind::Marked || !textMaySend)
+                // Nothing asked since the tune waits for its kind: a text rig sent it unasked,
+                // its report of the tune, and the owed question is still to be answered. Taken
+                // as the end of what was asked before, a slow rig's late answer to it came with
+                // a question asked beside it, and the gate asked a third.
+                auto waitsSinceTune = [&](const LedgerEntry& x) {
+                    return ledger_.askedSinceTune(x) &&
+                           std::any_of(x.asked.begin(), x.asked.end(), [&](const Expected& q) {
+                               return !q.answer && samePattern(q.pattern, a.pattern);
+                           });
+                };
+                const bool unasked =
+                    a.pattern.shape.kind == ReplyKind::Marked &&
+                    !(current && waitsSinceTune(*current)) &&
+                    std::none_of(owed.begin(), owed.end(), waitsSinceTune);
+                if (unasked && !textMaySend) noteUnasked(a.pattern, answer);
+                else if (a.pattern.shape.kind != ReplyKind::Marked || !textMaySend)
                     lost = tuneShown = true;
                 all = false;
                 break;

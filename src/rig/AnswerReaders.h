@@ -195,6 +195,7 @@ class MarkedReader final : public AnswerReader {
     // The head of an answer of a kind asked, dropped at the line's end with nothing waiting for
     // it: the bytes that come next may complete it.
     QByteArray unaskedHead_;
+    bool headJoined_ = false;  // that head grew by this look's bytes and is still short
     void joinUnaskedHead(const QByteArray& came);
     // An answer read that showed a change, of a kind the rig reports: it may have been the
     // report, and the rig's own answer then still comes, late. Kept from when it was read until

@@ -201,6 +201,10 @@ class RigLedger {
     void read(float mhz, int epoch = -1);
     // The last tune tells nothing more of whose a reply is.
     void forgetTune() { tunedToMhz_ = 0; }
+    // Whether an entry was asked since the last tune still told by its frequency.
+    bool askedSinceTune(const LedgerEntry& e) const {
+        return tunedToMhz_ > 0 && e.epoch >= tuneEpoch_;
+    }
     // Every entry from before the last command is lost.
     void dropEarlierEpochs();
 

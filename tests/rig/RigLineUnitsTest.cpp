@@ -1466,6 +1466,32 @@ TEST(RigLineScriptTest, AReportOfATuneAfterTestEndsNoExchangeFromBeforeIt) {
     EXPECT_TRUE(lateSent);
 }
 
+// An answer showing a tune's frequency where nothing asked its kind since the tune was sent
+// unasked, the rig's report of the tune: the exchange from before the tune is still owed, and
+// nothing is asked beside it and the one asked after the tune until the late answers come.
+TEST(RigLineScriptTest, AReportOfATuneNothingAskedForEndsNoExchangeFromBeforeIt) {
+    LineScript s("Yaesu FTdx9000");
+    rig::LineReading out;
+    ASSERT_TRUE(s.ask("FA;"));
+    s.port().input = FakeRig::ftdx9000Frequency(14025000);
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+    ASSERT_TRUE(s.askMode("MD0;"));
+    s.port().input = FakeRig::ftdx9000Mode('3');
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+    ASSERT_TRUE(askedWithin(10, [&] { return s.ask("FA;"); }));
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    s.line.command({LineCommand::Kind::Frequency, "FA07030000;", 0, {}, 7.03f});
+    s.clock.advance(20);
+    ASSERT_TRUE(s.port().written.endsWith("FA07030000;"));
+    ASSERT_TRUE(askedWithin(10, [&] { return s.askMode("MD0;"); }));
+    s.port().input = FakeRig::ftdx9000Frequency(7030000);
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    EXPECT_FALSE(askedWithin(10, [&] { return s.ask("FA;"); }));
+    // The rig's late answers, to the question before the tune and the one after it.
+    s.port().input = FakeRig::ftdx9000Frequency(14025000) + FakeRig::ftdx9000Mode('3');
+    EXPECT_TRUE(askedWithin(10, [&] { return s.ask("FA;"); }));
+}
+
 // A mode command written after a tune leaves the tune's frequency as the rig's: an answer
 // showing it still shows an exchange asked before the tune lost, so the exchange asked after
 // both commands reads it as its own at once.
@@ -1714,10 +1740,10 @@ TEST(RigLineScriptTest, AnOwedExchangeCountsItsBoundFromTheNewerOfTwoAnswersOfAK
 // frequency may have been that report, and the rig's own answer may still come, late. With the
 // exchange behind it given up on, nothing more is asked until that answer comes; an answer the
 // same as the last taken shows no change and holds nothing. The report is seen ahead of an
-// answer in the same look, or whole over two looks with nothing asked, too; and a report of
-// another value while held is no late answer, and holds on.
+// answer in the same look, or whole over two or three looks with nothing asked, too; and a
+// report of another value while held is no late answer, and holds on.
 TEST(RigLineScriptTest, AnAnswerThatMayHaveBeenAReportOfAChangeHoldsAQuestionBesideAnOwedOne) {
-    enum class Report { Alone, AheadOfMode, TwoLooks };
+    enum class Report { Alone, AheadOfMode, TwoLooks, ThreeLooks };
     struct Row {
         const char* what;
         bool changed;
@@ -1731,6 +1757,7 @@ TEST(RigLineScriptTest, AnAnswerThatMayHaveBeenAReportOfAChangeHoldsAQuestionBes
         {"the same frequency read again", false, Report::Alone, false},
         {"report ahead of the mode in one look", true, Report::AheadOfMode, false},
         {"report over two looks with nothing asked", true, Report::TwoLooks, false},
+        {"report over three looks with nothing asked", true, Report::ThreeLooks, false},
         {"a report of another value while held", true, Report::Alone, true},
         {"the reported frequency read", true, Report::Alone, false, true},
     };
@@ -1748,15 +1775,20 @@ TEST(RigLineScriptTest, AnAnswerThatMayHaveBeenAReportOfAChangeHoldsAQuestionBes
         }
         // Its report of a turn of the dial.
         const QByteArray report = FakeRig::ftdx9000Frequency(14030000);
-        if (row.report == Report::TwoLooks) {
-            for (const QByteArray& part : {report.first(5), report.sliced(5)}) {
+        const bool overLooks = row.report == Report::TwoLooks || row.report == Report::ThreeLooks;
+        if (overLooks) {
+            const std::vector<QByteArray> parts =
+                row.report == Report::TwoLooks
+                    ? std::vector<QByteArray>{report.first(5), report.sliced(5)}
+                    : std::vector<QByteArray>{report.first(4), report.sliced(4, 4), report.sliced(8)};
+            for (const QByteArray& part : parts) {
                 s.port().input = part;
                 s.clock.advance(50);
                 (void)s.line.mayAsk();
             }
         }
         ASSERT_TRUE(s.askMode("MD0;"));
-        if (row.report != Report::TwoLooks) s.port().input = report;
+        if (!overLooks) s.port().input = report;
         if (row.report == Report::Alone) {
             ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
         }
