@@ -917,16 +917,31 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
     takeNewer(e, look.now);
     bool all = true;
     const auto quickest = timing_.quickest();
+    // A copy of an answer just taken, come far sooner after this question than the rig has
+    // ever answered. A text rig asked one question an exchange is judged as CI-V is, but with
+    // both times counted to the looks (its quickest is counted to the look before the answer's):
+    // sooner than half its quickest by the look before, and sooner than its quickest by the look
+    // that found it whole, so an answer come in the same look as the rig's quickest is its own.
+    // Only on a rig known prompt: one slow at times answers behind its slow answers sooner than
+    // any it was timed at. Where an exchange asks more, its first answer comes well before the
+    // exchange's quickest.
+    auto tooSoonForItsOwn = [&](const Expected& a) {
+        if (!quickest) return false;
+        if (a.pattern.shape.kind == ReplyKind::Civ) return look.now - e.askedAt < *quickest / 2;
+        return a.pattern.shape.kind == ReplyKind::Marked && e.asked.size() == 1 &&
+               timing_.promptWithin() &&
+               look.arrivedAfter - e.askedAt < *quickest / 2 && look.now - e.askedAt < *quickest;
+    };
     for (Expected& a : e.asked) {
         if (a.answer) continue;
         auto f = FindAnswer(a.pattern, pending_);
-        // A CI-V rig's copy of an answer just taken, come sooner after this question than half
-        // the quickest the rig has answered, is that answer sent again: this one's is still to
-        // come. Read as its own, it would show what is owed before it lost, and the rig would
-        // be asked past two.
-        while (f && a.pattern.shape.kind == ReplyKind::Civ && quickest &&
-               look.now - e.askedAt < *quickest / 2 &&
+        // Such a copy is that answer sent again: this one's is still to come. Read as its own,
+        // it would show what is owed before it lost, and a rig that answers one question at a
+        // time would be asked past two. It shows the rig copies, so it is asked as one that
+        // does: only once its copies are in.
+        while (f && tooSoonForItsOwn(a) &&
                recentlyTaken(pending_.mid(f->at, f->length), look.now)) {
+            sendsSurplus_ = true;
             erasePending(0, f->at + f->length);
             f = FindAnswer(a.pattern, pending_);
         }

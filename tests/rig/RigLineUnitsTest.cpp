@@ -2192,26 +2192,47 @@ TEST(RigLineScriptTest, AnAnswerFlushedAtTestCountsAnExchangesBoundFromIt) {
         ASSERT_FALSE(s.ask("?AF\r", "?RMM\r")) << s.clock.tickMs() - askedAt << " ms";
 }
 
-// A CI-V rig that sends its answer again: the copy, come sooner after the next question than
-// half the quickest the rig has answered, is no answer to it; that one's own is read when it
-// comes.
-TEST(RigLineScriptTest, ACivCopyComeTooSoonIsNoAnswerToTheNextQuestion) {
-    LineScript s("Icom");
-    const QByteArray m = QByteArray::fromHex("FEFE64E004FD");
-    rig::LineReading out;
-    // Answered 800 ms or more after its question: a look every tick till then finds nothing.
-    auto answerAfterTicks = [&](int ticks, const QByteArray& answer) {
-        for (int i = 0; i < ticks; ++i) ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
-        s.port().input = answer;
+// A rig that sends its answer again, CI-V or a text rig asked one question an exchange: the
+// copy, come sooner after the next question than half the quickest the rig has answered, is no
+// answer to it; that one's own is read when it comes, and the rig, seen to copy, is asked again
+// only once its copies are in.
+TEST(RigLineScriptTest, ACopyComeTooSoonIsNoAnswerToTheNextQuestion) {
+    struct Row {
+        const char* model;
+        QByteArray query;
+        QByteArray first, second;  // the first answer (copied), then the second question's own
+        const char* mode;          // what the second reads
+        int ticks;                 // how many looks find nothing before each answer
     };
-    ASSERT_TRUE(s.askMode(m));
-    answerAfterTicks(16, rigbytes::civMode(0x64, 0x03));
-    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
-    ASSERT_TRUE(s.askMode(m));
-    s.port().input = rigbytes::civMode(0x64, 0x03);
-    answerAfterTicks(16, rigbytes::civMode(0x64, 0x01));
-    ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
-    EXPECT_EQ(*out.reading.mode, QStringLiteral("PH"));
+    const Row rows[] = {
+        {"Icom", QByteArray::fromHex("FEFE64E004FD"), rigbytes::civMode(0x64, 0x03),
+         rigbytes::civMode(0x64, 0x01), "PH", 16},
+        {"Kenwood 2", "IF;", FakeRig::kenwoodStatus(14025000, '3', '0'),
+         FakeRig::kenwoodStatus(14025000, '2', '0'), "PH", 6},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.model);
+        LineScript s(r.model);
+        const bool civ = r.query.startsWith(char(0xFE));
+        auto ask = [&] { return civ ? s.askMode(r.query) : s.ask(r.query); };
+        rig::LineReading out;
+        // Answered some ticks after its question: a look every tick till then finds nothing.
+        auto answerAfterTicks = [&](int ticks, const QByteArray& answer) {
+            for (int i = 0; i < ticks; ++i) ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+            s.port().input = answer;
+        };
+        ASSERT_TRUE(ask());
+        answerAfterTicks(r.ticks, r.first);
+        ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+        ASSERT_TRUE(ask());
+        s.port().input = r.first;
+        answerAfterTicks(r.ticks, r.second);
+        ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+        EXPECT_EQ(*out.reading.mode, QString::fromLatin1(r.mode));
+        const qint64 readAt = s.clock.tickMs();
+        ASSERT_TRUE(askedWithin(20, ask));
+        EXPECT_GE(s.clock.tickMs() - readAt, 250);
+    }
 }
 
 // A CI-V rig answers only what it is asked, in turn: the answer of a later owed question of
