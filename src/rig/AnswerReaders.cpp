@@ -825,6 +825,26 @@ std::optional<qsizetype> MarkedReader::laterAnswerShowsLoss(const LedgerEntry& e
     return std::nullopt;
 }
 
+bool MarkedReader::nextAnswerLost(const LedgerEntry& e, const LineLook& look) const {
+    const auto prompt = timing_.promptSeenWithin();
+    if (!look.commandWaits || !prompt || e.begun >= 0 || e.passed || e.shadowed || e.spoiled)
+        return false;
+    size_t i = 0;
+    while (i < e.asked.size() && e.asked[i].answer) ++i;
+    if (i == 0 || i >= e.asked.size()) return false;
+    // An answer taken that may have been sent unasked (a report) leaves the exchange's own
+    // answers still to come.
+    for (size_t j = 0; j < i; ++j)
+        if (e.asked[j].mayBeUnasked) return false;
+    const AnswerPattern& p = e.asked[i].pattern;
+    if (p.shape.kind != ReplyKind::Marked || AnswerBegun(p, pending_)) return false;
+    // An earlier owed exchange waiting for that kind takes it first, in its turn.
+    for (const LedgerEntry& o : ledger_.owed())
+        for (const Expected& x : o.asked)
+            if (!x.answer && samePattern(x.pattern, p)) return false;
+    return look.now >= std::max(e.dueFrom, e.grewAt) + *prompt + RigLedger::kLookSlackMs;
+}
+
 bool MarkedReader::cutByLater(const LedgerEntry& e, const Expected& a) const {
     const AnswerPattern& p = a.pattern;
     if (p.shape.kind != ReplyKind::Marked || p.marker.isEmpty()) return false;
@@ -957,6 +977,14 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
             if (const auto end = laterAnswerShowsLoss(e, look.now)) erasePending(0, *end);
         ledger_.current().reset();
         return LineOutcome::Dropped;
+    }
+    // A prompt rig answers an exchange's next question within its usual time of the answer
+    // before it: nothing of it begun by then while a command waits, it was lost, or is late.
+    // The exchange is given up then, owed still, so a late answer is still its own (and, from
+    // before the command, dropped); waited out, it held the command for the whole wait.
+    if (!all && nextAnswerLost(e, look)) {
+        ledger_.giveUp();
+        return LineOutcome::GivenUp;
     }
     trim();
     // An answer of another kind to this query has come: what an owed entry still lacks of

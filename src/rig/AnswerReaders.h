@@ -35,6 +35,8 @@ struct LineLook {
     qint64 now = 0;
     qint64 arrivedAfter = 0;
     QByteArray came;
+    // A command waits behind the exchange in flight.
+    bool commandWaits = false;
 };
 
 // How a reply that was handed back to be decoded ended.
@@ -134,6 +136,9 @@ class MarkedReader final : public AnswerReader {
     // Whether the current exchange's next answer is shown lost by its later question's answer,
     // come first on a rig never seen to send anything unasked: where that answer ends.
     std::optional<qsizetype> laterAnswerShowsLoss(const LedgerEntry& e, qint64 now) const;
+    // Whether the current exchange took an answer and nothing of its next has begun by a prompt
+    // rig's usual time after it, while a command waits: that next answer was lost, or is late.
+    bool nextAnswerLost(const LedgerEntry& e, const LineLook& look) const;
     // Whether the current exchange's answer `a`, missing, stands begun and broken off by the
     // answer to one of its later questions: it was cut where the rig went on to that one.
     bool cutByLater(const LedgerEntry& e, const Expected& a) const;

@@ -1362,6 +1362,22 @@ TEST(RigLineScriptTest, AnAnswerPastOneLostEndsTheExchangeByThePromptRigsUsualTi
     EXPECT_LT(s.clock.tickMs() - askedAt, 400);
 }
 
+// A prompt rig answers an exchange's next question within its usual time of the answer before
+// it: where nothing of it has begun by then, a command waiting behind the exchange goes, rather
+// than after the whole wait.
+TEST(RigLineScriptTest, AnAnswerMissingBehindOneTakenFreesACommandByThePromptRigsUsualTime) {
+    LineScript s("Kenwood");
+    rig::LineReading out;
+    ASSERT_NO_FATAL_FAILURE(s.readKenwoodThenAskAgain(out));
+    s.port().input = FakeRig::kenwoodFrequency(14030000);  // its mode answer is lost
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+    const qint64 tookAt = s.clock.tickMs();
+    s.line.command({LineCommand::Kind::Frequency, "FA00007030000;", 0, {}});
+    while (!s.port().written.endsWith("FA00007030000;") && s.clock.tickMs() - tookAt < 2000)
+        s.clock.advance(10);
+    EXPECT_LT(s.clock.tickMs() - tookAt, 300);
+}
+
 // A text answer seen begun early and whole only later, on a slow line, shows a prompt rig by
 // when it began: a lost answer after it, taken by the exchange owed, leaves the one asked
 // behind it settled within the rig's usual time, not held to the whole bound.
