@@ -3,6 +3,7 @@
 #include "rig/CatBytes.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qf::rig {
 
@@ -861,9 +862,22 @@ bool MarkedReader::cutByLater(const LedgerEntry& e, const Expected& a) const {
         // Its marker and part of its body, then the next answer: the rig never interleaves
         // two answers, so this one stopped there.
         const auto at = AnswerBegun(p, QByteArrayView(pending_).first(g->at));
-        return at && *at + p.marker.size() < g->at;
+        if (at && *at + p.marker.size() < g->at) return true;
+        // Or ended there malformed (a byte of its body lost): the rig sent it in its turn and
+        // went on all the same.
+        return malformedBefore(p, g->at);
     }
     return false;
+}
+
+bool MarkedReader::malformedBefore(const AnswerPattern& p, qsizetype end) const {
+    if (!p.shape.body || end < 1) return false;
+    const char terminator = p.shape.body[std::strlen(p.shape.body) - 1];
+    if (pending_[end - 1] != terminator) return false;
+    const qsizetype m = pending_.lastIndexOf(p.marker, end - 1);
+    if (m < 0 || m + p.marker.size() + 1 >= end) return false;
+    const QByteArrayView v = QByteArrayView(pending_).sliced(m, end - m);
+    return v.first(v.size() - 1).indexOf(terminator) < 0 && !FindAnswer(p, v);
 }
 
 LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>& answers) {

@@ -142,6 +142,8 @@ class MarkedReader final : public AnswerReader {
     // Whether the current exchange's answer `a`, missing, stands begun and broken off by the
     // answer to one of its later questions: it was cut where the rig went on to that one.
     bool cutByLater(const LedgerEntry& e, const Expected& a) const;
+    // Whether an answer of this kind, malformed, ends right at `end` in what the line holds.
+    bool malformedBefore(const AnswerPattern& p, qsizetype end) const;
     // Whether an entry asked after `e` still waits for an answer of this kind.
     bool laterAsks(const LedgerEntry& e, const AnswerPattern& kind,
                    const LedgerEntry* current) const;

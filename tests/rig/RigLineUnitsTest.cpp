@@ -1410,12 +1410,17 @@ TEST(RigLineScriptTest, ATextAnswerBegunPromptlyMakesTheRigPromptHoweverLongItsB
     EXPECT_LT(s.clock.tickMs() - cameAt, 1000);
 }
 
-// An answer broken off by the exchange's next answer was cut where the rig went on: the exchange
-// ends reading nothing at the look that shows it, on a rig whose pace is not known yet as on one
-// seen to repeat itself, rather than waiting out the wait and staying owed.
+// An answer broken off by the exchange's next answer was cut where the rig went on, as one ended
+// there a digit short was: the exchange ends reading nothing at the look that shows it, on a rig
+// whose pace is not known yet as on one seen to repeat itself, rather than waiting out the wait
+// and staying owed.
 TEST(RigLineScriptTest, AnAnswerBrokenOffByTheNextEndsTheExchangeAtOnce) {
-    for (const bool repeats : {false, true}) {
-        SCOPED_TRACE(repeats ? "a rig seen to repeat itself" : "a rig not known yet");
+    for (const auto& [repeats, head] :
+         {std::pair{false, "FA00014"}, std::pair{true, "FA00014"},
+          std::pair{false, "FA0001402500;"}, std::pair{true, "FA0001402500;"}}) {
+        SCOPED_TRACE(
+            std::string(repeats ? "a rig seen to repeat itself, " : "a rig not known yet, ") +
+            head);
         LineScript s("Kenwood");
         rig::LineReading out;
         if (repeats) {
@@ -1427,7 +1432,7 @@ TEST(RigLineScriptTest, AnAnswerBrokenOffByTheNextEndsTheExchangeAtOnce) {
         }
         ASSERT_TRUE(s.ask("FA;", "MD;"));
         const qint64 askedAt = s.clock.tickMs();
-        s.port().input = QByteArray("FA00014") + FakeRig::kenwoodMode('2');
+        s.port().input = QByteArray(head) + FakeRig::kenwoodMode('2');
         EXPECT_EQ(s.settle(out), RigLine::Outcome::Dropped);
         EXPECT_LT(s.clock.tickMs() - askedAt, 300);
     }
