@@ -3,6 +3,7 @@
 #include "rig/CatBytes.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qf::rig {
 
@@ -869,6 +870,26 @@ std::optional<qsizetype> MarkedReader::laterAnswerShowsLoss(const LedgerEntry& e
     return std::nullopt;
 }
 
+bool MarkedReader::nextAnswerLost(const LedgerEntry& e, const LineLook& look) const {
+    const auto prompt = timing_.promptSeenWithin();
+    if (!look.commandWaits || !prompt || e.begun >= 0 || e.passed || e.shadowed || e.spoiled)
+        return false;
+    size_t i = 0;
+    while (i < e.asked.size() && e.asked[i].answer) ++i;
+    if (i == 0 || i >= e.asked.size()) return false;
+    // An answer taken that may have been sent unasked (a report) leaves the exchange's own
+    // answers still to come.
+    for (size_t j = 0; j < i; ++j)
+        if (e.asked[j].mayBeUnasked) return false;
+    const AnswerPattern& p = e.asked[i].pattern;
+    if (p.shape.kind != ReplyKind::Marked || AnswerBegun(p, pending_)) return false;
+    // An earlier owed exchange waiting for that kind takes it first, in its turn.
+    for (const LedgerEntry& o : ledger_.owed())
+        for (const Expected& x : o.asked)
+            if (!x.answer && samePattern(x.pattern, p)) return false;
+    return look.now >= std::max(e.dueFrom, e.grewAt) + *prompt + RigLedger::kLookSlackMs;
+}
+
 bool MarkedReader::cutByLater(const LedgerEntry& e, const Expected& a) const {
     const AnswerPattern& p = a.pattern;
     if (p.shape.kind != ReplyKind::Marked || p.marker.isEmpty()) return false;
@@ -884,10 +905,13 @@ bool MarkedReader::cutByLater(const LedgerEntry& e, const Expected& a) const {
         if (!g) continue;
         // Its marker and part of its body, then the next answer: the rig never interleaves
         // two answers, so this one stopped there. So where it came damaged and ended, on a rig
-        // never seen to send anything unasked: waited out, it held the poll for the whole wait.
+        // never seen to send anything unasked (waited out, it held the poll for the whole wait),
+        // or ended there malformed (a byte of its body lost): the rig sent it in its turn and
+        // went on all the same.
         const QByteArrayView ahead = QByteArrayView(pending_).first(g->at);
         const auto at = AnswerBegun(p, ahead);
-        return (at && *at + p.marker.size() < g->at) || damagedEnd(p, ahead).has_value();
+        if (at && *at + p.marker.size() < g->at) return true;
+        return damagedEnd(p, ahead).has_value() || malformedBefore(p, g->at);
     }
     return false;
 }
@@ -903,6 +927,16 @@ std::optional<qsizetype> MarkedReader::damagedEnd(const AnswerPattern& p,
     const qsizetype t = line.indexOf(QByteArrayView(p.shape.body).back(), h + head.size());
     if (t < 0) return std::nullopt;
     return t + 1;
+}
+
+bool MarkedReader::malformedBefore(const AnswerPattern& p, qsizetype end) const {
+    if (!p.shape.body || end < 1) return false;
+    const char terminator = p.shape.body[std::strlen(p.shape.body) - 1];
+    if (pending_[end - 1] != terminator) return false;
+    const qsizetype m = pending_.lastIndexOf(p.marker, end - 1);
+    if (m < 0 || m + p.marker.size() + 1 >= end) return false;
+    const QByteArrayView v = QByteArrayView(pending_).sliced(m, end - m);
+    return v.first(v.size() - 1).indexOf(terminator) < 0 && !FindAnswer(p, v);
 }
 
 LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>& answers) {
@@ -1041,6 +1075,14 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
             if (const auto end = laterAnswerShowsLoss(e, look.now)) erasePending(0, *end);
         ledger_.current().reset();
         return LineOutcome::Dropped;
+    }
+    // A prompt rig answers an exchange's next question within its usual time of the answer
+    // before it: nothing of it begun by then while a command waits, it was lost, or is late.
+    // The exchange is given up then, owed still, so a late answer is still its own (and, from
+    // before the command, dropped); waited out, it held the command for the whole wait.
+    if (!all && nextAnswerLost(e, look)) {
+        ledger_.giveUp();
+        return LineOutcome::GivenUp;
     }
     trim();
     // An answer of another kind to this query has come: what an owed entry still lacks of

@@ -35,6 +35,8 @@ struct LineLook {
     qint64 now = 0;
     qint64 arrivedAfter = 0;
     QByteArray came;
+    // A command waits behind the exchange in flight.
+    bool commandWaits = false;
 };
 
 // How a reply that was handed back to be decoded ended.
@@ -134,12 +136,17 @@ class MarkedReader final : public AnswerReader {
     // Whether the current exchange's next answer is shown lost by its later question's answer,
     // come first on a rig never seen to send anything unasked: where that answer ends.
     std::optional<qsizetype> laterAnswerShowsLoss(const LedgerEntry& e, qint64 now) const;
+    // Whether the current exchange took an answer and nothing of its next has begun by a prompt
+    // rig's usual time after it, while a command waits: that next answer was lost, or is late.
+    bool nextAnswerLost(const LedgerEntry& e, const LineLook& look) const;
     // Whether the current exchange's answer `a`, missing, stands begun and broken off by the
     // answer to one of its later questions: it was cut where the rig went on to that one.
     bool cutByLater(const LedgerEntry& e, const Expected& a) const;
     // Where `line` holds a text answer of the pattern damaged inside (its marker, or all of it
     // but its last byte, and then its terminator, with no whole answer there): the end of it.
     std::optional<qsizetype> damagedEnd(const AnswerPattern& p, QByteArrayView line) const;
+    // Whether an answer of this kind, malformed, ends right at `end` in what the line holds.
+    bool malformedBefore(const AnswerPattern& p, qsizetype end) const;
     // Whether an entry asked after `e` still waits for an answer of this kind.
     bool laterAsks(const LedgerEntry& e, const AnswerPattern& kind,
                    const LedgerEntry* current) const;

@@ -377,7 +377,8 @@ RigLine::Outcome RigLine::receive(LineReading& out) {
         current.reset();
         return Outcome::Nothing;
     }
-    const LineLook l = look();
+    LineLook l = look();
+    l.commandWaits = !queue_.empty();
     std::vector<QByteArray> answers;
     Outcome o = reader_->receive(l, answers);
     collectAnswered();

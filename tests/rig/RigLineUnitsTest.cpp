@@ -1588,6 +1588,22 @@ TEST(RigLineScriptTest, AnAnswerPastOneLostEndsTheExchangeByThePromptRigsUsualTi
     EXPECT_LT(s.clock.tickMs() - askedAt, 400);
 }
 
+// A prompt rig answers an exchange's next question within its usual time of the answer before
+// it: where nothing of it has begun by then, a command waiting behind the exchange goes, rather
+// than after the whole wait.
+TEST(RigLineScriptTest, AnAnswerMissingBehindOneTakenFreesACommandByThePromptRigsUsualTime) {
+    LineScript s("Kenwood");
+    rig::LineReading out;
+    ASSERT_NO_FATAL_FAILURE(s.readKenwoodThenAskAgain(out));
+    s.port().input = FakeRig::kenwoodFrequency(14030000);  // its mode answer is lost
+    ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+    const qint64 tookAt = s.clock.tickMs();
+    s.line.command({LineCommand::Kind::Frequency, "FA00007030000;", 0, {}});
+    while (!s.port().written.endsWith("FA00007030000;") && s.clock.tickMs() - tookAt < 2000)
+        s.clock.advance(10);
+    EXPECT_LT(s.clock.tickMs() - tookAt, 300);
+}
+
 // A text answer seen begun early and whole only later, on a slow line, shows a prompt rig by
 // when it began: a lost answer after it, taken by the exchange owed, leaves the one asked
 // behind it settled within the rig's usual time, not held to the whole bound.
@@ -1620,12 +1636,17 @@ TEST(RigLineScriptTest, ATextAnswerBegunPromptlyMakesTheRigPromptHoweverLongItsB
     EXPECT_LT(s.clock.tickMs() - cameAt, 1000);
 }
 
-// An answer broken off by the exchange's next answer was cut where the rig went on: the exchange
-// ends reading nothing at the look that shows it, on a rig whose pace is not known yet as on one
-// seen to repeat itself, rather than waiting out the wait and staying owed.
+// An answer broken off by the exchange's next answer was cut where the rig went on, as one ended
+// there a digit short was: the exchange ends reading nothing at the look that shows it, on a rig
+// whose pace is not known yet as on one seen to repeat itself, rather than waiting out the wait
+// and staying owed.
 TEST(RigLineScriptTest, AnAnswerBrokenOffByTheNextEndsTheExchangeAtOnce) {
-    for (const bool repeats : {false, true}) {
-        SCOPED_TRACE(repeats ? "a rig seen to repeat itself" : "a rig not known yet");
+    for (const auto& [repeats, head] :
+         {std::pair{false, "FA00014"}, std::pair{true, "FA00014"},
+          std::pair{false, "FA0001402500;"}, std::pair{true, "FA0001402500;"}}) {
+        SCOPED_TRACE(
+            std::string(repeats ? "a rig seen to repeat itself, " : "a rig not known yet, ") +
+            head);
         LineScript s("Kenwood");
         rig::LineReading out;
         if (repeats) {
@@ -1637,7 +1658,7 @@ TEST(RigLineScriptTest, AnAnswerBrokenOffByTheNextEndsTheExchangeAtOnce) {
         }
         ASSERT_TRUE(s.ask("FA;", "MD;"));
         const qint64 askedAt = s.clock.tickMs();
-        s.port().input = QByteArray("FA00014") + FakeRig::kenwoodMode('2');
+        s.port().input = QByteArray(head) + FakeRig::kenwoodMode('2');
         EXPECT_EQ(s.settle(out), RigLine::Outcome::Dropped);
         EXPECT_LT(s.clock.tickMs() - askedAt, 300);
     }
