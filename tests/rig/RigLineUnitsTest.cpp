@@ -698,6 +698,38 @@ TEST(RigLineScriptTest, AFixedReplyTakenAsCutHoldsThePollWhileAnotherIsOwed) {
     }
 }
 
+// A fixed reply taken as cut with another exchange owed behind it, then its rest, in one look or
+// over several (a long block on a slow line): the rest completes it and is no head of the owed
+// one, which stays owed and takes the next reply; the question asked meanwhile waits for its own.
+TEST(RigLineScriptTest, AFixedReplysRestIsNoHeadOfTheOwedOneHoweverManyLooksItTakes) {
+    const QByteArray block = rigbytes::yaesuFrequencyMode(14025000, 0x02);
+    for (const QList<qsizetype> parts : {QList<qsizetype>{4}, QList<qsizetype>{2, 2}}) {
+        SCOPED_TRACE(parts.size());
+        YaesuScript s;
+        rig::LineReading out;
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(s.ask());
+            ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+        }
+        s.port().input = block.left(1);
+        for (int i = 0; i < 6; ++i) ASSERT_FALSE(s.ask()) << "tick " << i;
+        qsizetype from = 1;
+        for (const qsizetype n : parts) {
+            s.port().input = block.mid(from, n);
+            from += n;
+            ASSERT_FALSE(s.ask());
+        }
+        ASSERT_TRUE(askedWithin(40, [&] { return s.ask(); }));
+        const qint64 askedAt = s.clock.tickMs();
+        s.port().input = block;
+        if (s.receive(out) == RigLine::Outcome::Read) EXPECT_LT(out.askedAt, askedAt);
+        s.port().input = rigbytes::yaesuFrequencyMode(7030000, 0x01);
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+        EXPECT_EQ(out.askedAt, askedAt);
+        EXPECT_NEAR(*out.reading.frequency, 7.03, 1e-4);
+    }
+}
+
 // A rig known to take its time, whose answer comes past the wait while the next question is out:
 // taken by the exchange given up on, it raises the wait, so the rig's slow answers are not all
 // given up and taken a question behind.
