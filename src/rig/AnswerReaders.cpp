@@ -1548,18 +1548,25 @@ void FixedReader::feedOwed(qint64 now, const LineLook& look) {
     QByteArray came = look.came;
     while (!came.isEmpty() && !ledger_.owed().empty()) {
         LedgerEntry& late = ledger_.owed().front();
-        if (restToCome_ > 0 && !restOfShort_ && now < restUntil_ && !replyBegun(late) &&
-            (came.size() == restToCome_ || came.size() == restToCome_ + length(late))) {
+        // What has come of the owed reply since the cut, with this look's: a long rest on a slow
+        // line comes over several looks, and only once it is all in can it be told.
+        const qsizetype lateEcho = echoOf(late);
+        const QByteArray sofar = late.line.mid(lateEcho) + came;
+        if (restToCome_ > 0 && !restOfShort_ && now < restUntil_ &&
+            late.line.size() - lateEcho < restToCome_ &&
+            (sofar.size() == restToCome_ || sofar.size() == restToCome_ + length(late))) {
             // The rest of a reply taken as cut, alone or with a whole reply behind it, come ahead
             // of the owed reply with nothing asked since, where it completes that reply with
             // values a rig sends: the rig only paused. It is passed over, and the rig begins on
             // the owed one now; taken for that one's head, it ended it as cut while the rig still
-            // owed it.
+            // owed it. So too where the rest came over several looks: kept as the owed reply's
+            // head until it was all in, it ended that exchange as cut once the line fell quiet.
             LedgerEntry whole = restOf_;
-            whole.line += came.left(restToCome_);
+            whole.line += sofar.left(restToCome_);
             const Found r = find(whole);
             if (r.state == FixedState::Whole && !noRigSends(whole, r.reply)) {
-                came.remove(0, restToCome_);
+                came = sofar.mid(restToCome_);
+                late.line.truncate(lateEcho);
                 restCame(now);
                 ledger_.busy(now);
                 continue;

@@ -99,6 +99,8 @@ class AnswerReader {
     // The exchange in flight is about to be given up at a flush: what it holds of an owed
     // answer still coming goes with that owed exchange.
     virtual void givingUp() {}
+    // The rest of a reply begun as the line was flushed is still to come.
+    virtual bool restFlushedComing() const { return false; }
 
   protected:
     // Whether the question asked next after `done` could have brought the answer `done` took:
@@ -261,6 +263,7 @@ class FixedReader final : public AnswerReader {
     void dropBegun(bool queryGoingOut) override;
     void flushing(const LineLook& look) override;
     void givingUp() override;
+    bool restFlushedComing() const override { return restFlushed_ && restToCome_ > 0; }
 
   private:
     // After an exchange that was not clean: what the next query waits for.

@@ -127,6 +127,12 @@ void RigLine::start(bool fixedLayout) {
 
 void RigLine::say(const QByteArray& bytes) {
     holdAheadOfEcho();
+    // A block was flushed part-way at Test or Done, and the look just now brought the rig's
+    // bytes: the rig is still sending its rest, and an interface (never seen to echo) would echo
+    // only after it. Taken for the wake-up's echo, a 757's zeros were stripped off that rest,
+    // which then fell short, and the owed exchange behind it took the rest and ended as cut.
+    rigSendingAtSay_ =
+        !echoes_ && reader_->restFlushedComing() && lastCameAt_ >= clock_.tickMs();
     port_->write(bytes);
     lastWroteNoQuery_ = true;
     // An echoing interface sends these back too, after what it still owes of an echo: they
@@ -159,6 +165,7 @@ void RigLine::stripEcho(QByteArray& came) {
     // An interface that echoes what it is sent echoes a command too: that is no answer, and
     // taken for part of one it would hide an owed reply.
     if (commandEcho_.isEmpty() || came.isEmpty()) return;
+    if (rigSendingAtSay_ && !echoes_) return;
     qsizetype n = 0;
     while (n < came.size() && n < commandEcho_.size() && came[n] == commandEcho_[n]) ++n;
     if (n == came.size() || n == commandEcho_.size()) {
@@ -220,7 +227,10 @@ LineLook RigLine::look() {
         if (drained && !echoDueBy_) echoDueBy_ = l.now + kQuietMs;
         if (echoDueBy_ && l.now >= *echoDueBy_) commandEcho_.clear();
     }
-    if (commandEcho_.isEmpty()) echoDueBy_.reset();
+    if (commandEcho_.isEmpty()) {
+        echoDueBy_.reset();
+        rigSendingAtSay_ = false;
+    }
     if (!l.came.isEmpty()) lastCameAt_ = l.now;
     if (closedAfter_ && port_ && port_->PortOpen()) {
         if (const auto prompt = timing_.promptSeenWithin(); prompt && timing_.paceKnown())
@@ -344,6 +354,7 @@ void RigLine::ask(const std::vector<Question>& questions, const CatQueries& quer
     e.queries = queries;
     e.askedAt = e.grewAt = clock_.tickMs();
     commandEcho_.clear();
+    rigSendingAtSay_ = false;
     if (!askedSinceHeard_) askedSinceHeard_ = e.askedAt;
     lastLookAt_ = e.askedAt;
     int sent = 0;
@@ -456,6 +467,7 @@ bool RigLine::freeForCommand() {
 
 void RigLine::written(const LineCommand& c) {
     holdAheadOfEcho();
+    rigSendingAtSay_ = false;
     port_->write(c.bytes);
     lastWroteNoQuery_ = true;
     // Commands written back to back are echoed back to back: a look may find both echoes.

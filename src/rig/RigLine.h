@@ -167,6 +167,9 @@ class RigLine {
     // The interface was seen to echo what it is sent: an echo not at the head of what comes
     // is still looked for behind the rig's bytes until the line falls quiet.
     bool echoes_ = false;
+    // The rig was sending as the wake-up went out, on an interface not seen to echo: what comes
+    // at the head is the rest of the rig's reply, not an echo.
+    bool rigSendingAtSay_ = false;
     // The first question written since the line last brought anything.
     std::optional<qint64> askedSinceHeard_;
     bool silenceTold_ = false;

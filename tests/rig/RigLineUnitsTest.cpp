@@ -773,6 +773,38 @@ TEST(RigLineScriptTest, AFixedReplyTakenAsCutHoldsThePollWhileAnotherIsOwed) {
     }
 }
 
+// A fixed reply taken as cut with another exchange owed behind it, then its rest, in one look or
+// over several (a long block on a slow line): the rest completes it and is no head of the owed
+// one, which stays owed and takes the next reply; the question asked meanwhile waits for its own.
+TEST(RigLineScriptTest, AFixedReplysRestIsNoHeadOfTheOwedOneHoweverManyLooksItTakes) {
+    const QByteArray block = rigbytes::yaesuFrequencyMode(14025000, 0x02);
+    for (const QList<qsizetype> parts : {QList<qsizetype>{4}, QList<qsizetype>{2, 2}}) {
+        SCOPED_TRACE(parts.size());
+        YaesuScript s;
+        rig::LineReading out;
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(s.ask());
+            ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+        }
+        s.port().input = block.left(1);
+        for (int i = 0; i < 6; ++i) ASSERT_FALSE(s.ask()) << "tick " << i;
+        qsizetype from = 1;
+        for (const qsizetype n : parts) {
+            s.port().input = block.mid(from, n);
+            from += n;
+            ASSERT_FALSE(s.ask());
+        }
+        ASSERT_TRUE(askedWithin(40, [&] { return s.ask(); }));
+        const qint64 askedAt = s.clock.tickMs();
+        s.port().input = block;
+        if (s.receive(out) == RigLine::Outcome::Read) EXPECT_LT(out.askedAt, askedAt);
+        s.port().input = rigbytes::yaesuFrequencyMode(7030000, 0x01);
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+        EXPECT_EQ(out.askedAt, askedAt);
+        EXPECT_NEAR(*out.reading.frequency, 7.03, 1e-4);
+    }
+}
+
 // A rig known to take its time, whose answer comes past the wait while the next question is out:
 // taken by the exchange given up on, it raises the wait, so the rig's slow answers are not all
 // given up and taken a question behind.
@@ -2167,28 +2199,42 @@ TEST(RigLineScriptTest, AnAnswerFlushedPartWayAtTestKeepsItsExchangeOwedForItsRe
 
 // A fixed block part-way at Test's flush: its rest, still on the way, comes ahead of the owed
 // block behind it and is no head of that one, which stays owed and takes the next block; the
-// question asked meanwhile waits for its own.
+// question asked meanwhile waits for its own. So too where the wake-up goes out as the rest
+// comes, on an interface never seen to echo: the rest's zeros are the rig's, not the wake-up's
+// echo.
 TEST(RigLineScriptTest, AFixedBlocksRestAfterTestsFlushIsNoHeadOfTheOwedOneBehindIt) {
-    const QByteArray block = rigbytes::yaesuFrequencyMode(14025000, 0x02);
-    YaesuScript s;
-    rig::LineReading out;
-    for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(s.ask());
-        ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    for (const bool wakeUp : {false, true}) {
+        SCOPED_TRACE(wakeUp ? "a 757 block, the wake-up said as its zeros come" : "nothing said");
+        // The 757's block ends in a long run of zeros, as its wake-up is.
+        LineScript s(wakeUp ? "Yaesu 757 GX II" : "Yaesu");
+        s.clock.advance(RigLine::kQuietMs);
+        const QByteArray query = QByteArray::fromHex(wakeUp ? "0000000010" : "0000000003");
+        const auto block = [&](qint64 hz, quint8 mode) {
+            return wakeUp ? rigbytes::yaesu757Block(hz, mode)
+                          : rigbytes::yaesuFrequencyMode(hz, mode);
+        };
+        const QByteArray first = block(14025000, 0x02);
+        const qsizetype head = wakeUp ? 20 : 2;
+        rig::LineReading out;
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(s.ask(query));
+            ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+        }
+        s.clock.advance(50);
+        s.port().input = first.left(head);
+        s.line.reset(true, true);
+        s.line.start(true);
+        if (wakeUp) s.line.say(QByteArray(5, '\0'));
+        s.port().input = first.mid(head);
+        ASSERT_TRUE(askedWithin(40, [&] { return s.ask(query); }));
+        const qint64 askedAt = s.clock.tickMs();
+        s.port().input = first;
+        if (s.receive(out) == RigLine::Outcome::Read) EXPECT_LT(out.askedAt, askedAt);
+        s.port().input = block(7030000, 0x01);
+        ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+        EXPECT_EQ(out.askedAt, askedAt);
+        EXPECT_NEAR(*out.reading.frequency, 7.03, 1e-4);
     }
-    s.clock.advance(50);
-    s.port().input = block.left(2);
-    s.line.reset(true, true);
-    s.line.start(true);
-    s.port().input = block.mid(2);
-    ASSERT_TRUE(askedWithin(40, [&] { return s.ask(); }));
-    const qint64 askedAt = s.clock.tickMs();
-    s.port().input = block;
-    if (s.receive(out) == RigLine::Outcome::Read) EXPECT_LT(out.askedAt, askedAt);
-    s.port().input = rigbytes::yaesuFrequencyMode(7030000, 0x01);
-    ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
-    EXPECT_EQ(out.askedAt, askedAt);
-    EXPECT_NEAR(*out.reading.frequency, 7.03, 1e-4);
 }
 
 // An answer Test's flush took is one its exchange took: a rig answering one question at a time
