@@ -158,6 +158,14 @@ void MarkedReader::noteReported(const AnswerPattern& kind, bool copy) {
         reportsSent_.push_back(kind);
 }
 
+bool MarkedReader::askedPastDue(const LedgerEntry& e, const LedgerEntry* later) const {
+    // Only on a rig that sent nothing unasked but copies: one with reports of its own may have
+    // sent one between the owed answers, and the owed one's late answer comes after it.
+    const auto within = timing_.promptWithin();
+    return within && later && !sentUnasked_ && reportsSent_.empty() &&
+           later->askedAt >= e.dueFrom + *within + RigLedger::kLookSlackMs;
+}
+
 bool MarkedReader::laterAsks(const LedgerEntry& e, const AnswerPattern& kind,
                              const LedgerEntry* current) const {
     auto asks = [&](const LedgerEntry& x) {
@@ -277,6 +285,10 @@ void MarkedReader::takeNewer(LedgerEntry& e, qint64 now) {
         if (kind.shape.kind != ReplyKind::Marked) continue;
         const bool later = laterAsks(e, kind, current ? &*current : nullptr);
         if (!sendsSurplus_ && later && timing_.promptWithin()) continue;
+        // On a rig that may send unasked, the newer is still the later exchange's own where that
+        // one was asked only once this one's next answer was overdue: a prompt rig's answers
+        // to it come in its turn, and this one's next answer was lost.
+        if (current && laterAsks(e, kind, &*current) && askedPastDue(e, &*current)) continue;
         for (;;) {
             const auto g = FindAnswer(kind, pending_);
             const auto n = FindAnswer(e.asked[next].pattern, pending_);
@@ -668,7 +680,8 @@ void MarkedReader::claimOwed(const LineLook& look, const LedgerEntry* current) {
                 lost = true;
                 break;
             }
-            if (current && (mayShowLoss(a.pattern) || !sendsSurplus_)) {
+            if (current &&
+                (mayShowLoss(a.pattern) || !sendsSurplus_ || askedPastDue(*it, current))) {
                 for (const Expected& b : current->asked) {
                     if (b.answer || samePattern(a.pattern, b.pattern)) continue;
                     const auto g = FindAnswer(b.pattern, pending_);

@@ -150,6 +150,9 @@ class MarkedReader final : public AnswerReader {
     // Whether an answer of this kind, malformed, ends right at `end` in what the line holds.
     bool malformedBefore(const AnswerPattern& p, qsizetype end) const;
     // Whether an entry asked after `e` still waits for an answer of this kind.
+    // A prompt rig's later exchange asked only once this one's next answer was overdue: the
+    // answers of its kinds come in its turn, not this one's.
+    bool askedPastDue(const LedgerEntry& e, const LedgerEntry* later) const;
     bool laterAsks(const LedgerEntry& e, const AnswerPattern& kind,
                    const LedgerEntry* current) const;
     // Whether an owed entry already holds the answer begun at `at` as its own.

@@ -1620,6 +1620,29 @@ TEST(RigLineScriptTest, AnAnswerPastOneLostEndsTheExchangeByThePromptRigsUsualTi
     EXPECT_LT(s.clock.tickMs() - askedAt, 400);
 }
 
+// A prompt text rig once seen to send an answer again loses an exchange's mode answer. The next
+// exchange, asked only once that answer was overdue, gets both its answers in turn: the new
+// frequency is its own, not the owed exchange's newer one, and it reads at once.
+TEST(RigLineScriptTest, APromptRigsAnswersAskedPastAnOwedOnesDueAreTheLaterExchanges) {
+    LineScript s("Kenwood");
+    rig::LineReading out;
+    ASSERT_NO_FATAL_FAILURE(s.readKenwood(out));
+    ASSERT_TRUE(askedWithin(20, [&] { return s.ask("FA;", "MD;"); }));
+    s.port().input = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodFrequency(14025000) +
+                     FakeRig::kenwoodMode('3');
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+    ASSERT_TRUE(askedWithin(20, [&] { return s.ask("FA;", "MD;"); }));
+    s.port().input = FakeRig::kenwoodFrequency(14025000);
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+    ASSERT_TRUE(askedWithin(40, [&] { return s.ask("FA;", "MD;"); }));
+    const qint64 askedAt = s.clock.tickMs();
+    s.port().input = FakeRig::kenwoodFrequency(7250000) + FakeRig::kenwoodMode('2');
+    ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
+    EXPECT_NEAR(*out.reading.frequency, 7.25, 1e-4);
+    EXPECT_EQ(*out.reading.mode, QStringLiteral("PH"));
+    EXPECT_LT(s.clock.tickMs() - askedAt, 300);
+}
+
 // A prompt rig answers an exchange's next question within its usual time of the answer before
 // it: where nothing of it has begun by then, a command waiting behind the exchange goes, rather
 // than after the whole wait.
@@ -2396,3 +2419,4 @@ TEST(RigLineScriptTest, ACivFrameComingHoldsItsOwedExchangePastItsBound) {
 
 }  // namespace
 }  // namespace qf::test
+
