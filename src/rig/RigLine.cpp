@@ -90,6 +90,18 @@ void RigLine::reset(bool keepPhase, bool keepCommands) {
     // A rig found slow before is no reason to wait long now: what it still owes holds the
     // poll as long as it may come. How prompt it was is kept for the same rig on the same
     // port; a device gone or a new one tells nothing of it.
+    // A rig seen to be slow still works on what it owes after the flush: asked again at the
+    // base wait, before that answer's time is over, it had a third question on the line. An
+    // owed exchange of which nothing has come holds the poll that long. A device gone owes
+    // nothing.
+    if (!keepPhase) owedHoldUntil_ = 0;
+    const qint64 rigTakes = std::min(std::max(timing_.waitMs(), timing_.slowestSeen().value_or(0)),
+                                     RigTiming::kLongestWaitMs);
+    if (keepPhase && reader_->fixedLayout() && rigTakes > RigTiming::kBaseWaitMs)
+        for (const LedgerEntry& o : ledger_.owed())
+            if (o.line.isEmpty() && o.begun < 0 && o.grewAt <= o.askedAt && o.cutAt < 0 &&
+                !o.restFlushed)
+                owedHoldUntil_ = std::max(owedHoldUntil_, o.askedAt + rigTakes);
     if (keepPhase)
         timing_.restart();
     else
@@ -342,6 +354,7 @@ bool RigLine::mayAsk() {
     // At most one exchange beyond the one asked now is unanswered, and none that may have lost
     // its answer to an earlier one is left unsettled.
     if (ledger_.holdsPoll()) return false;
+    if (clock_.tickMs() < owedHoldUntil_ && !ledger_.owed().empty()) return false;
     if (reader_->fixedLayout() && port_) {
         aheadOfEcho_.clear();
         port_->discardInput();

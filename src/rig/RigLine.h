@@ -183,6 +183,8 @@ class RigLine {
     // sent between them was lost.
     std::optional<qint64> closedAfter_;
     qint64 closedUntil_ = 0;
+    // Until when an exchange owed across Test, Done or a model change holds the poll.
+    qint64 owedHoldUntil_ = 0;
 };
 
 }  // namespace qf::rig

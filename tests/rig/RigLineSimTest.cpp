@@ -533,6 +533,11 @@ std::vector<Scenario> fixedRows() {
     // pace is never learnt, and a copy is still not read as the next owed reply.
     rows.push_back(draw(3813954353u));
     rows.back().name = "Yaesu1000DSlowCopiesWithThePaceUnknown";
+    // A rig slower than the base wait, at 1200 baud: a model change while a question is out
+    // starts the wait again from the base, and the rig, still working on the owed answer, is
+    // not asked again until its own time from that question is over.
+    rows.push_back(draw(3691851232u));
+    rows.back().name = "YaesuSlowOwedAnswerAcrossAModelChange";
     // An interface that echoes, at 1200 baud: Test just after a query, with the answer to the
     // one before it 2.3 s late. The rest of the query's echo is no answer to the late one.
     b = {};
