@@ -979,6 +979,22 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
                timing_.promptWithin() &&
                look.arrivedAfter - e.askedAt < *quickest / 2 && look.now - e.askedAt < *quickest;
     };
+    // A text answer to a one-question exchange, begun before the line's first look after the
+    // question, from a rig none of whose last answers had begun by then (each counted to the
+    // look before its first bytes, so one begun at once but whole only later counts as prompt)
+    // and whole sooner than its quickest. Only where the rig was free when asked: one slow at
+    // times answers what waited behind a slow answer at once, sooner than it was ever timed.
+    const auto soonestBegun = timing_.soonestBegun();
+    auto seenOf = [&](const AnswerPattern& k) {
+        return std::any_of(lastSeen_.begin(), lastSeen_.end(),
+                           [&](const auto& x) { return samePattern(x.first, k); });
+    };
+    auto tooSoonForAny = [&](const Expected& a) {
+        return quickest && soonestBegun && a.pattern.shape.kind == ReplyKind::Marked &&
+               e.asked.size() == 1 && e.dueFrom <= e.askedAt && ledger_.owed().empty() &&
+               look.arrivedAfter <= e.askedAt && *soonestBegun > 0 &&
+               look.now - e.askedAt < *quickest;
+    };
     for (Expected& a : e.asked) {
         if (a.answer) continue;
         auto f = FindAnswer(a.pattern, pending_);
@@ -989,6 +1005,15 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
         while (f && tooSoonForItsOwn(a) &&
                recentlyTaken(pending_.mid(f->at, f->length), look.now)) {
             sendsSurplus_ = true;
+            erasePending(0, f->at + f->length);
+            f = FindAnswer(a.pattern, pending_);
+        }
+        // Such an answer showing another value than the rig last gave is a report of a change,
+        // sent before the rig could have begun on this question. Taken as its answer, the rig's
+        // own would be owed past the ledger and the next question asked on top of it.
+        while (f && tooSoonForAny(a) && seenOf(a.pattern) &&
+               showsChange(a.pattern, pending_.mid(f->at, f->length))) {
+            noteUnasked(a.pattern, QByteArrayView(pending_).sliced(f->at, f->length));
             erasePending(0, f->at + f->length);
             f = FindAnswer(a.pattern, pending_);
         }

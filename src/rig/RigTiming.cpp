@@ -50,6 +50,12 @@ std::optional<qint64> RigTiming::quickest() const {
     return *std::min_element(recent_.begin(), recent_.begin() + n);
 }
 
+std::optional<qint64> RigTiming::soonestBegun() const {
+    if (recorded_ == 0) return std::nullopt;
+    const int n = known();
+    return *std::min_element(began_.begin(), began_.begin() + n);
+}
+
 std::optional<qint64> RigTiming::slowest() const {
     if (recorded_ == 0) return std::nullopt;
     const int n = known();

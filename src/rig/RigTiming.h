@@ -62,6 +62,8 @@ class RigTiming {
     bool paceKnown() const { return recorded_ >= static_cast<int>(recent_.size()); }
     // The quickest of the rig's last answers; none while none is known.
     std::optional<qint64> quickest() const;
+    // The soonest any of them began to come, counted to the look before its first bytes.
+    std::optional<qint64> soonestBegun() const;
     // The slowest of them; none while none is known.
     std::optional<qint64> slowest() const;
     // An answer to a question asked before a command, `latency` after it, with nothing later

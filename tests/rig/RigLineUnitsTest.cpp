@@ -2285,20 +2285,26 @@ TEST(RigLineScriptTest, AnAnswerFlushedAtTestCountsAnExchangesBoundFromIt) {
 // A rig that sends its answer again, CI-V or a text rig asked one question an exchange: the
 // copy, come sooner after the next question than half the quickest the rig has answered, is no
 // answer to it; that one's own is read when it comes, and the rig, seen to copy, is asked again
-// only once its copies are in.
+// only once its copies are in. So too a text rig's report of a change, begun before the first
+// look after the question from a rig that never answered by then.
 TEST(RigLineScriptTest, ACopyComeTooSoonIsNoAnswerToTheNextQuestion) {
     struct Row {
         const char* model;
         QByteArray query;
-        QByteArray first, second;  // the first answer (copied), then the second question's own
+        QByteArray first, second;  // the first answer, then the second question's own
+        QByteArray soon;           // what comes at once after the second question
         const char* mode;          // what the second reads
         int ticks;                 // how many looks find nothing before each answer
     };
     const Row rows[] = {
         {"Icom", QByteArray::fromHex("FEFE64E004FD"), rigbytes::civMode(0x64, 0x03),
-         rigbytes::civMode(0x64, 0x01), "PH", 16},
+         rigbytes::civMode(0x64, 0x01), rigbytes::civMode(0x64, 0x03), "PH", 16},
         {"Kenwood 2", "IF;", FakeRig::kenwoodStatus(14025000, '3', '0'),
-         FakeRig::kenwoodStatus(14025000, '2', '0'), "PH", 6},
+         FakeRig::kenwoodStatus(14025000, '2', '0'), FakeRig::kenwoodStatus(14025000, '3', '0'),
+         "PH", 6},
+        {"Kenwood 2", "IF;", FakeRig::kenwoodStatus(14025000, '3', '0'),
+         FakeRig::kenwoodStatus(14025000, '2', '0'), FakeRig::kenwoodStatus(14025000, '2', '0'),
+         "PH", 6},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.model);
@@ -2315,10 +2321,11 @@ TEST(RigLineScriptTest, ACopyComeTooSoonIsNoAnswerToTheNextQuestion) {
         answerAfterTicks(r.ticks, r.first);
         ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
         ASSERT_TRUE(ask());
-        s.port().input = r.first;
+        s.port().input = r.soon;
         answerAfterTicks(r.ticks, r.second);
         ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
         EXPECT_EQ(*out.reading.mode, QString::fromLatin1(r.mode));
+        if (r.soon != r.first) continue;
         const qint64 readAt = s.clock.tickMs();
         ASSERT_TRUE(askedWithin(20, ask));
         EXPECT_GE(s.clock.tickMs() - readAt, 250);
