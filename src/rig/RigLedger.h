@@ -73,6 +73,10 @@ struct LedgerEntry {
     // begun, where it was not whole at that look.
     qint64 firstAt = 0;
     qint64 firstAfter = 0;  // the look before that one: they came after it
+    // A marked family: when its first answer was seen whole at the look that first found it,
+    // and the look before that one.
+    qint64 frontWholeAt = 0;
+    qint64 frontWholeAfter = 0;
     // A marked family, given up with an answer begun: which one, and where it stands in what
     // the line keeps. Its answer is that one completed, or none: a whole one further on means
     // it was cut, and belongs to a later query.
