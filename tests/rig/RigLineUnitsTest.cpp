@@ -1637,35 +1637,52 @@ TEST(RigLineScriptTest, AnAnswerMissingBehindOneTakenFreesACommandByThePromptRig
 }
 
 // A text answer seen begun early and whole only later, on a slow line, shows a prompt rig by
-// when it began: a lost answer after it, taken by the exchange owed, leaves the one asked
+// when it began, as does a first answer whole in one look where the rig takes its time over
+// the next question: a lost answer after it, taken by the exchange owed, leaves the one asked
 // behind it settled within the rig's usual time, not held to the whole bound.
 TEST(RigLineScriptTest, ATextAnswerBegunPromptlyMakesTheRigPromptHoweverLongItsBytesTake) {
-    LineScript s("Kenwood");
-    rig::LineReading out;
-    ASSERT_TRUE(s.ask("FA;", "MD;"));
-    const QByteArray answer = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3');
-    RigLine::Outcome o = RigLine::Outcome::Waiting;
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
-    // Two bytes a tick: begun 200 ms after the question, whole some 600 ms after it.
-    for (qsizetype at = 0; at < answer.size() && o == RigLine::Outcome::Waiting; at += 2) {
-        s.port().input = answer.mid(at, 2);
-        o = s.receive(out);
+    const QByteArray frequency = FakeRig::kenwoodFrequency(14025000);
+    const QByteArray answer = frequency + FakeRig::kenwoodMode('3');
+    struct Row {
+        const char* what;
+        int quietTicks;  // receive ticks of nothing before the first bytes
+        std::vector<QByteArray> looks;  // what each later receive tick brings
+    };
+    std::vector<QByteArray> twoAtATime;
+    for (qsizetype at = 0; at < answer.size(); at += 2) twoAtATime.push_back(answer.mid(at, 2));
+    std::vector<QByteArray> oneAtATime{frequency};
+    oneAtATime.resize(8);
+    oneAtATime.push_back(FakeRig::kenwoodMode('3'));
+    for (const Row& row :
+         {Row{"begun at 200 ms, whole some 600 ms after the question", 3, twoAtATime},
+          Row{"its first answer whole at 250 ms, the next some 450 ms later", 4, oneAtATime}}) {
+        SCOPED_TRACE(row.what);
+        LineScript s("Kenwood");
+        rig::LineReading out;
+        ASSERT_TRUE(s.ask("FA;", "MD;"));
+        RigLine::Outcome o = RigLine::Outcome::Waiting;
+        for (int i = 0; i < row.quietTicks; ++i)
+            ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+        for (size_t i = 0; i < row.looks.size() && o == RigLine::Outcome::Waiting; ++i) {
+            s.port().input = row.looks[i];
+            o = s.receive(out);
+        }
+        ASSERT_EQ(o, RigLine::Outcome::Read);
+        ASSERT_TRUE(s.ask("FA;", "MD;"));  // its answer is lost
+        EXPECT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+        ASSERT_TRUE(s.ask("FA;", "MD;"));
+        s.port().input = answer;  // taken by the exchange owed, and read as its
+        const qint64 cameAt = s.clock.tickMs() + 50;
+        bool asked = false;
+        while (!asked && s.clock.tickMs() < cameAt + RigTiming::kLongestWaitMs) {
+            if (s.line.awaiting())
+                (void)s.receive(out);
+            else
+                asked = s.ask("FA;", "MD;");
+        }
+        EXPECT_TRUE(asked);
+        EXPECT_LT(s.clock.tickMs() - cameAt, 1000);
     }
-    ASSERT_EQ(o, RigLine::Outcome::Read);
-    ASSERT_TRUE(s.ask("FA;", "MD;"));  // its answer is lost
-    EXPECT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
-    ASSERT_TRUE(s.ask("FA;", "MD;"));
-    s.port().input = answer;  // taken by the exchange owed, and read as its
-    const qint64 cameAt = s.clock.tickMs() + 50;
-    bool asked = false;
-    while (!asked && s.clock.tickMs() < cameAt + RigTiming::kLongestWaitMs) {
-        if (s.line.awaiting())
-            (void)s.receive(out);
-        else
-            asked = s.ask("FA;", "MD;");
-    }
-    EXPECT_TRUE(asked);
-    EXPECT_LT(s.clock.tickMs() - cameAt, 1000);
 }
 
 // An answer broken off by the exchange's next answer was cut where the rig went on, as one ended
