@@ -340,7 +340,8 @@ TEST(RigLedgerTest, AShadowedEntryWaitsWhileTheEarlierOneHasNothingOfItsNextAnsw
 // An answer an entry from before a tune would take, that carries the tune's frequency, was
 // asked after the tune; not where the rig was read there already, nor for an entry asked after.
 // One that shows another frequency was given before the tune: an entry asked after the tune
-// lost nothing to it, and is not shadowed.
+// lost nothing to it, and is not shadowed. So for a tune before the last, unless a raw command
+// since may have tuned elsewhere.
 TEST(RigLedgerTest, AnAnswerShowingTheTunesFrequencyIsNoAnswerFromBeforeIt) {
     const rig::RigModelRow* row = rig::FindRigModel(QStringLiteral("Kenwood"));
     const Expected fa{rig::PatternFor(row->frequencyReply, QByteArrayLiteral("FA;")),
@@ -353,6 +354,8 @@ TEST(RigLedgerTest, AnAnswerShowingTheTunesFrequencyIsNoAnswerFromBeforeIt) {
         QByteArray answer;
         bool shows;
         bool precedes;
+        float thenTunedTo = 0;  // a later tune, after the first
+        bool rawBetween = false;  // a raw command between the two
     };
     const Row rows[] = {
         {"from before the tune, the tune's frequency", true, 14.025f, at7030, true, false},
@@ -360,6 +363,9 @@ TEST(RigLedgerTest, AnAnswerShowingTheTunesFrequencyIsNoAnswerFromBeforeIt) {
          FakeRig::kenwoodFrequency(14025000), false, true},
         {"asked after the tune", false, 14.025f, at7030, false, false},
         {"the rig was there already", true, 7.03f, at7030, false, false},
+        {"from before two tunes, the first one's frequency", true, 14.025f, at7030, true, true,
+         1.8921f},
+        {"a raw command between two tunes", true, 14.025f, at7030, false, true, 1.8921f, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -372,6 +378,8 @@ TEST(RigLedgerTest, AnAnswerShowingTheTunesFrequencyIsNoAnswerFromBeforeIt) {
         ledger.asked(e);
         ledger.giveUp();
         if (r.beforeTune) ledger.commandWritten(7.03f);
+        if (r.rawBetween) ledger.commandWritten();
+        if (r.thenTunedTo > 0) ledger.commandWritten(r.thenTunedTo);
         EXPECT_EQ(ledger.showsTune(ledger.owed().front(), fa, r.answer), r.shows);
         const bool precedes = ledger.precedesTune(ledger.owed().front(), fa, r.answer);
         EXPECT_EQ(precedes, r.precedes);
