@@ -1048,6 +1048,12 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
             all = false;
             break;
         }
+        // Its first answer whole in one look: it began after the look before, which tells how
+        // prompt a rig is that asks one question at a time, or pauses inside a later answer.
+        if (&a == &e.asked.front() && e.firstAt == 0 && e.frontWholeAt == 0) {
+            e.frontWholeAt = look.now;
+            e.frontWholeAfter = look.arrivedAfter;
+        }
         a.answer = pending_.mid(f->at, f->length);
         seenIn(QByteArrayView(pending_).first(f->at));
         a.mayBeUnasked = mayBeUnasked(a.pattern, *a.answer, look.now);

@@ -63,10 +63,18 @@ void RigLedger::giveUp() {
 void RigLedger::commandWritten(float tunedToMhz, bool keepsFrequency) {
     ++epoch_;
     if (tunedToMhz > 0) {
+        // The tune before still tells an answer given between the two: one the rig owed from
+        // before both, taken late, shows the earlier tune's frequency.
+        if (tunedToMhz_ > 0 && !(lastReadMhz_ > 0 && sameFrequency(lastReadMhz_, tunedToMhz_))) {
+            earlierTunes_.push_back({tunedToMhz_, tuneEpoch_});
+            if (earlierTunes_.size() > kEarlierTunesKept)
+                earlierTunes_.erase(earlierTunes_.begin());
+        }
         tunedToMhz_ = tunedToMhz;
         tuneEpoch_ = epoch_;
     } else if (!keepsFrequency) {
         tunedToMhz_ = 0;
+        earlierTunes_.clear();
     }
 }
 
@@ -77,7 +85,11 @@ void RigLedger::read(float mhz, int epoch) {
     // a rig that never took the tune (off as it went) had every later reply taken as one from
     // before it, and the line ran one behind across every command after.
     if (tunedToMhz_ > 0 && epoch >= tuneEpoch_ && !sameFrequency(mhz, tunedToMhz_))
-        tunedToMhz_ = 0;
+        forgetTune();
+    // Likewise an earlier tune, read elsewhere by an exchange asked after it.
+    std::erase_if(earlierTunes_, [&](const Tune& t) {
+        return epoch >= t.epoch && !sameFrequency(mhz, t.mhz);
+    });
 }
 
 qint64 RigLedger::boundOf(const LedgerEntry& e) {
@@ -273,7 +285,14 @@ std::vector<LedgerEntry> RigLedger::takeAnswered() {
 
 bool RigLedger::showsTune(const LedgerEntry& owed, const Expected& question,
                           const QByteArray& answer) const {
-    return owed.epoch < tuneEpoch_ && carriesTune(owed, question, answer);
+    if (owed.epoch < tuneEpoch_ && carriesTune(owed, question, answer)) return true;
+    if (!question.decoder) return false;
+    return std::any_of(earlierTunes_.begin(), earlierTunes_.end(), [&](const Tune& t) {
+        if (owed.epoch >= t.epoch) return false;
+        if (lastReadMhz_ > 0 && sameFrequency(lastReadMhz_, t.mhz)) return false;
+        const CatReading r = question.decoder(answer, owed.queries);
+        return r.frequency && !r.impossible && sameFrequency(*r.frequency, t.mhz);
+    });
 }
 
 bool RigLedger::carriesTune(const LedgerEntry& e, const Expected& question,
@@ -322,6 +341,7 @@ void RigLedger::clear() {
     owed_.clear();
     answered_.clear();
     tunedToMhz_ = 0;
+    earlierTunes_.clear();
     lastReadMhz_ = 0;
     oneAtATime_ = false;
 }

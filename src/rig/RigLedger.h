@@ -73,6 +73,10 @@ struct LedgerEntry {
     // begun, where it was not whole at that look.
     qint64 firstAt = 0;
     qint64 firstAfter = 0;  // the look before that one: they came after it
+    // A marked family: when its first answer was seen whole at the look that first found it,
+    // and the look before that one.
+    qint64 frontWholeAt = 0;
+    qint64 frontWholeAfter = 0;
     // A marked family, given up with an answer begun: which one, and where it stands in what
     // the line keeps. Its answer is that one completed, or none: a whole one further on means
     // it was cut, and belongs to a later query.
@@ -108,6 +112,8 @@ class RigLedger {
     // Entries owed at the most: the gate on asking keeps two of this side of a command, and what
     // is left from before one ends by its bound.
     static constexpr size_t kOwedKept = 4;
+    // Tunes before the last one kept: no more entries than that are owed from before them.
+    static constexpr size_t kEarlierTunesKept = 4;
     // Past the longest an answer takes once the rig can begin on it: room for its bytes.
     static constexpr qint64 kLostMarginMs = 250;
     static constexpr qint64 kLookSlackMs = RigTiming::kTickMs;
@@ -200,7 +206,10 @@ class RigLedger {
     // it (the dial) or never took it, and the tune tells nothing more.
     void read(float mhz, int epoch = -1);
     // The last tune tells nothing more of whose a reply is.
-    void forgetTune() { tunedToMhz_ = 0; }
+    void forgetTune() {
+        tunedToMhz_ = 0;
+        earlierTunes_.clear();
+    }
     // Whether an entry was asked since the last tune still told by its frequency.
     bool askedSinceTune(const LedgerEntry& e) const {
         return tunedToMhz_ > 0 && e.epoch >= tuneEpoch_;
@@ -224,6 +233,14 @@ class RigLedger {
     int completed_ = 0;
     float tunedToMhz_ = 0;
     int tuneEpoch_ = 0;  // the epoch the last tune began: entries of earlier ones were asked before it
+    // The tunes before the last one, oldest first, each with the epoch it began, where the rig
+    // was not read there when it was written: an answer showing one of their frequencies was
+    // given after that tune, before the next, so what was asked before it is lost.
+    struct Tune {
+        float mhz = 0;
+        int epoch = 0;
+    };
+    std::vector<Tune> earlierTunes_;
     float lastReadMhz_ = 0;
     // The rig was seen to answer an exchange's next question more than the base wait after its
     // last: one that is not known prompt may take the longest wait over each question.

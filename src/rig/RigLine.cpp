@@ -441,6 +441,11 @@ RigLine::Outcome RigLine::receive(LineReading& out) {
                 if (done.firstAt > 0) {
                     began = std::max<qint64>(0, done.firstAfter - done.askedAt);
                     seenBegun = std::max<qint64>(0, done.firstAt - done.askedAt);
+                } else if (done.frontWholeAt > 0 && done.asked.size() > 1) {
+                    // Its first answer came whole in one look: the rig began by then, however
+                    // long it took over the next question or paused inside its answer.
+                    began = std::max<qint64>(0, done.frontWholeAfter - done.askedAt);
+                    seenBegun = std::max<qint64>(0, done.frontWholeAt - done.askedAt);
                 }
                 if (reader_->answeredClean())
                     timing_.answered(std::max<qint64>(0, after - done.askedAt),

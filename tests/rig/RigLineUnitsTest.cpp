@@ -340,7 +340,8 @@ TEST(RigLedgerTest, AShadowedEntryWaitsWhileTheEarlierOneHasNothingOfItsNextAnsw
 // An answer an entry from before a tune would take, that carries the tune's frequency, was
 // asked after the tune; not where the rig was read there already, nor for an entry asked after.
 // One that shows another frequency was given before the tune: an entry asked after the tune
-// lost nothing to it, and is not shadowed.
+// lost nothing to it, and is not shadowed. So for a tune before the last, unless a raw command
+// since may have tuned elsewhere.
 TEST(RigLedgerTest, AnAnswerShowingTheTunesFrequencyIsNoAnswerFromBeforeIt) {
     const rig::RigModelRow* row = rig::FindRigModel(QStringLiteral("Kenwood"));
     const Expected fa{rig::PatternFor(row->frequencyReply, QByteArrayLiteral("FA;")),
@@ -353,6 +354,8 @@ TEST(RigLedgerTest, AnAnswerShowingTheTunesFrequencyIsNoAnswerFromBeforeIt) {
         QByteArray answer;
         bool shows;
         bool precedes;
+        float thenTunedTo = 0;  // a later tune, after the first
+        bool rawBetween = false;  // a raw command between the two
     };
     const Row rows[] = {
         {"from before the tune, the tune's frequency", true, 14.025f, at7030, true, false},
@@ -360,6 +363,9 @@ TEST(RigLedgerTest, AnAnswerShowingTheTunesFrequencyIsNoAnswerFromBeforeIt) {
          FakeRig::kenwoodFrequency(14025000), false, true},
         {"asked after the tune", false, 14.025f, at7030, false, false},
         {"the rig was there already", true, 7.03f, at7030, false, false},
+        {"from before two tunes, the first one's frequency", true, 14.025f, at7030, true, true,
+         1.8921f},
+        {"a raw command between two tunes", true, 14.025f, at7030, false, true, 1.8921f, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -372,6 +378,8 @@ TEST(RigLedgerTest, AnAnswerShowingTheTunesFrequencyIsNoAnswerFromBeforeIt) {
         ledger.asked(e);
         ledger.giveUp();
         if (r.beforeTune) ledger.commandWritten(7.03f);
+        if (r.rawBetween) ledger.commandWritten();
+        if (r.thenTunedTo > 0) ledger.commandWritten(r.thenTunedTo);
         EXPECT_EQ(ledger.showsTune(ledger.owed().front(), fa, r.answer), r.shows);
         const bool precedes = ledger.precedesTune(ledger.owed().front(), fa, r.answer);
         EXPECT_EQ(precedes, r.precedes);
@@ -1660,35 +1668,52 @@ TEST(RigLineScriptTest, AnAnswerMissingBehindOneTakenFreesACommandByThePromptRig
 }
 
 // A text answer seen begun early and whole only later, on a slow line, shows a prompt rig by
-// when it began: a lost answer after it, taken by the exchange owed, leaves the one asked
+// when it began, as does a first answer whole in one look where the rig takes its time over
+// the next question: a lost answer after it, taken by the exchange owed, leaves the one asked
 // behind it settled within the rig's usual time, not held to the whole bound.
 TEST(RigLineScriptTest, ATextAnswerBegunPromptlyMakesTheRigPromptHoweverLongItsBytesTake) {
-    LineScript s("Kenwood");
-    rig::LineReading out;
-    ASSERT_TRUE(s.ask("FA;", "MD;"));
-    const QByteArray answer = FakeRig::kenwoodFrequency(14025000) + FakeRig::kenwoodMode('3');
-    RigLine::Outcome o = RigLine::Outcome::Waiting;
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
-    // Two bytes a tick: begun 200 ms after the question, whole some 600 ms after it.
-    for (qsizetype at = 0; at < answer.size() && o == RigLine::Outcome::Waiting; at += 2) {
-        s.port().input = answer.mid(at, 2);
-        o = s.receive(out);
+    const QByteArray frequency = FakeRig::kenwoodFrequency(14025000);
+    const QByteArray answer = frequency + FakeRig::kenwoodMode('3');
+    struct Row {
+        const char* what;
+        int quietTicks;  // receive ticks of nothing before the first bytes
+        std::vector<QByteArray> looks;  // what each later receive tick brings
+    };
+    std::vector<QByteArray> twoAtATime;
+    for (qsizetype at = 0; at < answer.size(); at += 2) twoAtATime.push_back(answer.mid(at, 2));
+    std::vector<QByteArray> oneAtATime{frequency};
+    oneAtATime.resize(8);
+    oneAtATime.push_back(FakeRig::kenwoodMode('3'));
+    for (const Row& row :
+         {Row{"begun at 200 ms, whole some 600 ms after the question", 3, twoAtATime},
+          Row{"its first answer whole at 250 ms, the next some 450 ms later", 4, oneAtATime}}) {
+        SCOPED_TRACE(row.what);
+        LineScript s("Kenwood");
+        rig::LineReading out;
+        ASSERT_TRUE(s.ask("FA;", "MD;"));
+        RigLine::Outcome o = RigLine::Outcome::Waiting;
+        for (int i = 0; i < row.quietTicks; ++i)
+            ASSERT_EQ(s.receive(out), RigLine::Outcome::Waiting);
+        for (size_t i = 0; i < row.looks.size() && o == RigLine::Outcome::Waiting; ++i) {
+            s.port().input = row.looks[i];
+            o = s.receive(out);
+        }
+        ASSERT_EQ(o, RigLine::Outcome::Read);
+        ASSERT_TRUE(s.ask("FA;", "MD;"));  // its answer is lost
+        EXPECT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
+        ASSERT_TRUE(s.ask("FA;", "MD;"));
+        s.port().input = answer;  // taken by the exchange owed, and read as its
+        const qint64 cameAt = s.clock.tickMs() + 50;
+        bool asked = false;
+        while (!asked && s.clock.tickMs() < cameAt + RigTiming::kLongestWaitMs) {
+            if (s.line.awaiting())
+                (void)s.receive(out);
+            else
+                asked = s.ask("FA;", "MD;");
+        }
+        EXPECT_TRUE(asked);
+        EXPECT_LT(s.clock.tickMs() - cameAt, 1000);
     }
-    ASSERT_EQ(o, RigLine::Outcome::Read);
-    ASSERT_TRUE(s.ask("FA;", "MD;"));  // its answer is lost
-    EXPECT_EQ(s.settle(out), RigLine::Outcome::GivenUp);
-    ASSERT_TRUE(s.ask("FA;", "MD;"));
-    s.port().input = answer;  // taken by the exchange owed, and read as its
-    const qint64 cameAt = s.clock.tickMs() + 50;
-    bool asked = false;
-    while (!asked && s.clock.tickMs() < cameAt + RigTiming::kLongestWaitMs) {
-        if (s.line.awaiting())
-            (void)s.receive(out);
-        else
-            asked = s.ask("FA;", "MD;");
-    }
-    EXPECT_TRUE(asked);
-    EXPECT_LT(s.clock.tickMs() - cameAt, 1000);
 }
 
 // An answer broken off by the exchange's next answer was cut where the rig went on, as one ended
