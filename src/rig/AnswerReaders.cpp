@@ -962,6 +962,20 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
     }
     claimOwed(look, &e);
     takeNewer(e, look.now);
+    // A copy passed over on a rig not known prompt, with nothing of the question's own begun by
+    // the end of its wait: the rig was quicker than it had been, and it was this one's answer.
+    // Only where its last answers all came within the wait: a rig slower than that may still
+    // send the question's own, and the copy shows where it was before.
+    const auto slowestTaken = timing_.slowestTaken();
+    const bool passedCopyOwn = e.asked.size() == 1 && !e.asked.front().answer &&
+                               !e.passedCopy.isEmpty() &&
+                               look.now - e.askedAt >= timing_.waitMs() && slowestTaken &&
+                               *slowestTaken < timing_.waitMs() &&
+                               !AnswerBegun(e.asked.front().pattern, pending_);
+    if (passedCopyOwn) {
+        pending_.prepend(e.passedCopy);
+        e.passedCopy.clear();
+    }
     bool all = true;
     const auto quickest = timing_.quickest();
     // A copy of an answer just taken, come far sooner after this question than the rig has
@@ -969,14 +983,14 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
     // both times counted to the looks (its quickest is counted to the look before the answer's):
     // sooner than half its quickest by the look before, and sooner than its quickest by the look
     // that found it whole, so an answer come in the same look as the rig's quickest is its own.
-    // Only on a rig known prompt: one slow at times answers behind its slow answers sooner than
-    // any it was timed at. Where an exchange asks more, its first answer comes well before the
-    // exchange's quickest.
+    // A rig slow at times answers behind its slow answers sooner than any it was timed at: on a
+    // rig not known prompt the copy is kept, and read as the question's own where nothing else
+    // comes by the end of its wait. Where an exchange asks more, its first answer comes well
+    // before the exchange's quickest.
     auto tooSoonForItsOwn = [&](const Expected& a) {
-        if (!quickest) return false;
+        if (!quickest || passedCopyOwn) return false;
         if (a.pattern.shape.kind == ReplyKind::Civ) return look.now - e.askedAt < *quickest / 2;
         return a.pattern.shape.kind == ReplyKind::Marked && e.asked.size() == 1 &&
-               timing_.promptWithin() &&
                look.arrivedAfter - e.askedAt < *quickest / 2 && look.now - e.askedAt < *quickest;
     };
     // A text answer to a one-question exchange, begun before the line's first look after the
@@ -1005,6 +1019,13 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
         while (f && tooSoonForItsOwn(a) &&
                recentlyTaken(pending_.mid(f->at, f->length), look.now)) {
             sendsSurplus_ = true;
+            // On a rig not known prompt it may have been the rig quicker than it was timed
+            // at: it is kept, for the end of the wait.
+            if (a.pattern.shape.kind == ReplyKind::Marked && !timing_.promptWithin()) {
+                e.passedCopy = pending_.mid(f->at, f->length);
+                passedCopyAt_ = look.now;
+                passedCopyAfter_ = look.arrivedAfter;
+            }
             erasePending(0, f->at + f->length);
             f = FindAnswer(a.pattern, pending_);
         }
@@ -1081,6 +1102,11 @@ LineOutcome MarkedReader::receive(const LineLook& look, std::vector<QByteArray>&
         // The rig begins on the exchange's next question now: its bound counts from here.
         ledger_.taken(e, a.pattern, look.now);
         takeNewer(e, look.now);
+    }
+    // Read so, it came when the copy did: that is how soon the rig answers.
+    if (passedCopyOwn && all) {
+        e.grewAt = passedCopyAt_;
+        e.grewAfter = passedCopyAfter_;
     }
     // So does one come whole behind an answer of this exchange that is missing: the rig
     // answered this exchange, lost answer and all, after any it still owed before.

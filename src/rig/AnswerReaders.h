@@ -197,6 +197,9 @@ class MarkedReader final : public AnswerReader {
     // copies take): its own reports.
     std::vector<AnswerPattern> reportsSent_;
     bool readReported_ = false;
+    // When the last copy passed over came (the look, and the look before it).
+    qint64 passedCopyAt_ = 0;
+    qint64 passedCopyAfter_ = 0;
     void noteReported(const AnswerPattern& kind, bool copy = false);
     // Every kind the line has asked, and whether one came whole with nothing waiting for it.
     std::vector<AnswerPattern> askedKinds_;

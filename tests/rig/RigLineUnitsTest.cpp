@@ -2330,9 +2330,17 @@ TEST(RigLineScriptTest, ACopyComeTooSoonIsNoAnswerToTheNextQuestion) {
         {"Kenwood 2", "IF;", FakeRig::kenwoodStatus(14025000, '3', '0'),
          FakeRig::kenwoodStatus(14025000, '2', '0'), FakeRig::kenwoodStatus(14025000, '2', '0'),
          "PH", 6},
+        // A rig not known prompt: the same.
+        {"Kenwood 2", "IF;", FakeRig::kenwoodStatus(14025000, '3', '0'),
+         FakeRig::kenwoodStatus(14025000, '2', '0'), FakeRig::kenwoodStatus(14025000, '3', '0'),
+         "PH", 13},
+        // Nothing else come by the end of the wait: the copy was the question's own after all.
+        {"Kenwood 2", "IF;", FakeRig::kenwoodStatus(14025000, '3', '0'), "",
+         FakeRig::kenwoodStatus(14025000, '3', '0'), "CW", 13},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.model);
+        SCOPED_TRACE(std::string(r.model) + ", " + std::to_string(r.ticks) + " ticks, " +
+                     r.second.toStdString());
         LineScript s(r.model);
         const bool civ = r.query.startsWith(char(0xFE));
         auto ask = [&] { return civ ? s.askMode(r.query) : s.ask(r.query); };
@@ -2348,7 +2356,11 @@ TEST(RigLineScriptTest, ACopyComeTooSoonIsNoAnswerToTheNextQuestion) {
         ASSERT_TRUE(ask());
         s.port().input = r.soon;
         answerAfterTicks(r.ticks, r.second);
-        ASSERT_EQ(s.receive(out), RigLine::Outcome::Read);
+        // With nothing else to come, read only once the wait is over.
+        auto o = s.receive(out);
+        for (int i = 0; r.second.isEmpty() && o == RigLine::Outcome::Waiting && i < 40; ++i)
+            o = s.receive(out);
+        ASSERT_EQ(o, RigLine::Outcome::Read);
         EXPECT_EQ(*out.reading.mode, QString::fromLatin1(r.mode));
         if (r.soon != r.first) continue;
         const qint64 readAt = s.clock.tickMs();
