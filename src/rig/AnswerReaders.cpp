@@ -1338,6 +1338,18 @@ bool replyBegun(const LedgerEntry& e) {
     const qsizetype echo = echoOf(e);
     return e.line.size() > echo;
 }
+
+// An owed entry's line past its echo, split after `whole` bytes: the first as `e`'s reply, the
+// rest as `next`'s, each weighed without a query's echo ahead of it.
+std::pair<LedgerEntry, LedgerEntry> splitOwed(const LedgerEntry& e, const LedgerEntry& next,
+                                              qsizetype echo, int whole) {
+    std::pair<LedgerEntry, LedgerEntry> halves{e, next};
+    halves.first.query.clear();
+    halves.second.query.clear();
+    halves.first.line = e.line.mid(echo, whole);
+    halves.second.line = e.line.mid(echo + whole);
+    return halves;
+}
 }  // namespace
 
 void FixedReader::dropPassed() {
@@ -1357,11 +1369,7 @@ std::optional<qsizetype> FixedReader::firstOfTwo(const LedgerEntry& e,
     if (whole <= 0 || after <= 0) return std::nullopt;
     const qsizetype echo = echoOf(e);
     if (e.line.size() != echo + whole + after) return std::nullopt;
-    LedgerEntry first = e, second = next;
-    first.query.clear();
-    second.query.clear();
-    first.line = e.line.mid(echo, whole);
-    second.line = e.line.mid(echo + whole);
+    const auto [first, second] = splitOwed(e, next, echo, whole);
     for (const LedgerEntry* half : {&first, &second}) {
         const Found f = find(*half);
         if (f.state != FixedState::Whole || noRigSends(*half, f.reply)) return std::nullopt;
@@ -1375,11 +1383,7 @@ bool FixedReader::wholeThenHead(const LedgerEntry& e, const LedgerEntry& next) c
     const qsizetype echo = echoOf(e);
     const qsizetype size = e.line.size() - echo;
     if (size <= whole || size >= whole + after) return false;
-    LedgerEntry first = e, second = next;
-    first.query.clear();
-    second.query.clear();
-    first.line = e.line.mid(echo, whole);
-    second.line = e.line.mid(echo + whole);
+    const auto [first, second] = splitOwed(e, next, echo, whole);
     // Each begins as the last reply read to its query did: echoes or noise ahead of a reply
     // may read as one, and then nothing tells where it ends.
     const auto headOf = [&](const LedgerEntry& x) -> std::optional<char> {
