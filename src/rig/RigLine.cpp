@@ -87,9 +87,6 @@ void RigLine::reset(bool keepPhase, bool keepCommands) {
         echoes_ = false;
         ledger_.clear();
     }
-    // A rig found slow before is no reason to wait long now: what it still owes holds the
-    // poll as long as it may come. How prompt it was is kept for the same rig on the same
-    // port; a device gone or a new one tells nothing of it.
     // A rig seen to be slow still works on what it owes after the flush: asked again at the
     // base wait, before that answer's time is over, it had a third question on the line. An
     // owed exchange of which nothing has come holds the poll that long. A device gone owes
@@ -102,6 +99,9 @@ void RigLine::reset(bool keepPhase, bool keepCommands) {
             if (o.line.isEmpty() && o.begun < 0 && o.grewAt <= o.askedAt && o.cutAt < 0 &&
                 !o.restFlushed)
                 owedHoldUntil_ = std::max(owedHoldUntil_, o.askedAt + rigTakes);
+    // A rig found slow before is no reason to wait long now: what it still owes holds the
+    // poll as long as it may come. How prompt it was is kept for the same rig on the same
+    // port; a device gone or a new one tells nothing of it.
     if (keepPhase)
         timing_.restart();
     else
