@@ -786,7 +786,7 @@ TEST(RigLineScriptTest, AFixedReplyTakenAsCutHoldsThePollWhileAnotherIsOwed) {
 // one, which stays owed and takes the next reply; the question asked meanwhile waits for its own.
 TEST(RigLineScriptTest, AFixedReplysRestIsNoHeadOfTheOwedOneHoweverManyLooksItTakes) {
     const QByteArray block = rigbytes::yaesuFrequencyMode(14025000, 0x02);
-    for (const QList<qsizetype> parts : {QList<qsizetype>{4}, QList<qsizetype>{2, 2}}) {
+    for (const QList<qsizetype>& parts : {QList<qsizetype>{4}, QList<qsizetype>{2, 2}}) {
         SCOPED_TRACE(parts.size());
         YaesuScript s;
         rig::LineReading out;
@@ -805,7 +805,9 @@ TEST(RigLineScriptTest, AFixedReplysRestIsNoHeadOfTheOwedOneHoweverManyLooksItTa
         ASSERT_TRUE(askedWithin(40, [&] { return s.ask(); }));
         const qint64 askedAt = s.clock.tickMs();
         s.port().input = block;
-        if (s.receive(out) == RigLine::Outcome::Read) EXPECT_LT(out.askedAt, askedAt);
+        if (s.receive(out) == RigLine::Outcome::Read) {
+            EXPECT_LT(out.askedAt, askedAt);
+        }
         s.port().input = rigbytes::yaesuFrequencyMode(7030000, 0x01);
         ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
         EXPECT_EQ(out.askedAt, askedAt);
@@ -2081,7 +2083,9 @@ TEST(RigLineScriptTest, AnAnswerRepeatingTheLastValueSeenTellsTheRigsPace) {
     const qint64 raised = s.line.waitMs();
     ASSERT_GT(raised, RigLine::kBaseWaitMs);
     for (int i = 0; i < 4; ++i) {
-        if (i > 0) ASSERT_TRUE(askedWithin(10, [&] { return s.ask("FA;", "MD;"); }));
+        if (i > 0) {
+            ASSERT_TRUE(askedWithin(10, [&] { return s.ask("FA;", "MD;"); }));
+        }
         // Past the time copies take after the last answers.
         s.clock.advance(100);
         s.port().input = answers;
@@ -2277,7 +2281,9 @@ TEST(RigLineScriptTest, AFixedBlocksRestAfterTestsFlushIsNoHeadOfTheOwedOneBehin
         ASSERT_TRUE(askedWithin(40, [&] { return s.ask(query); }));
         const qint64 askedAt = s.clock.tickMs();
         s.port().input = first;
-        if (s.receive(out) == RigLine::Outcome::Read) EXPECT_LT(out.askedAt, askedAt);
+        if (s.receive(out) == RigLine::Outcome::Read) {
+            EXPECT_LT(out.askedAt, askedAt);
+        }
         s.port().input = block(7030000, 0x01);
         ASSERT_EQ(s.settle(out), RigLine::Outcome::Read);
         EXPECT_EQ(out.askedAt, askedAt);
